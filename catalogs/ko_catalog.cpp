@@ -1,0 +1,55 @@
+#include "catalogs/ko_catalog.h"
+
+#include <algorithm>
+
+#include "model/bytes.h"
+#include "model/files.h"
+#include "model/record_io.h"
+
+namespace catalogs {
+
+std::vector<model::TyKO> parseKOCatalog(std::span<const std::uint8_t> bytes, const std::string& fileName) {
+    model::ByteReader r(bytes, fileName);
+    if (bytes.size() % model::kKOSize != 0)
+        r.fail("the size " + std::to_string(bytes.size()) + " is not a whole number of 470-byte records",
+               bytes.size() - bytes.size() % model::kKOSize);
+    std::vector<model::TyKO> cat(bytes.size() / model::kKOSize);
+    for (std::size_t k = 0; k < cat.size(); ++k) {
+        r.setContext("entry " + std::to_string(k));
+        model::readKO(r, cat[k]);
+    }
+    return cat;
+}
+
+std::vector<std::uint8_t> serializeKOCatalog(const std::vector<model::TyKO>& cat) {
+    std::vector<std::uint8_t> out;
+    model::ByteWriter w(out);
+    for (const auto& k : cat) model::writeKO(w, k);
+    return out;
+}
+
+void LoadKOCatalogue(std::vector<model::TyKO>& cat, const std::filesystem::path& path) {
+    auto bytes = model::readWholeFile(path);
+    cat = parseKOCatalog(bytes, model::pathText(path));
+}
+
+void SaveKOCatalogue(const std::filesystem::path& path, const std::vector<model::TyKO>& cat) {
+    model::writeFileAtomically(path, serializeKOCatalog(cat));
+}
+
+void SortKO(std::vector<model::TyKO>& cat, KOSortKey key, bool ascending) {
+    std::stable_sort(cat.begin(), cat.end(), [&](const model::TyKO& a, const model::TyKO& b) {
+        std::int32_t x = key == KOSortKey::Unom ? a.Unom : a.Inom;
+        std::int32_t y = key == KOSortKey::Unom ? b.Unom : b.Inom;
+        return ascending ? x < y : x > y;
+    });
+}
+
+std::vector<int> entriesOfKind(const std::vector<model::TyKO>& cat, int kind) {
+    std::vector<int> rows;
+    for (std::size_t k = 0; k < cat.size(); ++k)
+        if (cat[k].KOType == kind) rows.push_back(int(k));
+    return rows;
+}
+
+}  // namespace catalogs

@@ -1,0 +1,29 @@
+#pragma once
+// The terminal equipment catalogue "концевое оборудование.cat": 470-byte records, no header.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+
+namespace catalogs {
+
+inline constexpr const char* kKOFileName = "концевое оборудование.cat";
+
+std::vector<model::TyKO> parseKOCatalog(std::span<const std::uint8_t> bytes, const std::string& fileName);
+std::vector<std::uint8_t> serializeKOCatalog(const std::vector<model::TyKO>& cat);
+// Throws FileError when the file cannot be opened and FormatError when its size is not a
+// whole number of records; cat is unchanged then.
+void LoadKOCatalogue(std::vector<model::TyKO>& cat, const std::filesystem::path& path);
+void SaveKOCatalogue(const std::filesystem::path& path, const std::vector<model::TyKO>& cat);
+
+// The window's sort buttons and the terminal equipment window's order; stable.
+enum class KOSortKey { Unom, Inom };
+void SortKO(std::vector<model::TyKO>& cat, KOSortKey key, bool ascending);
+
+// Numbers of the entries of one kind, in catalogue order.
+std::vector<int> entriesOfKind(const std::vector<model::TyKO>& cat, int kind);
+
+}  // namespace catalogs

@@ -1,0 +1,102 @@
+#include "cli/check.h"
+
+#include <cmath>
+
+#include "model/format.h"
+#include "model/record_fields.h"
+
+namespace cli {
+namespace {
+
+// Collects the names of fields that hold NaN or infinity.
+struct FiniteCheck {
+    std::vector<std::string>& bad;
+    std::string prefix;
+    void str(const char*, const std::string&, int) {}
+    template <class T>
+    void num(const char* name, T x) {
+        if constexpr (std::is_floating_point_v<T>)
+            if (!std::isfinite(x)) bad.push_back(prefix + name + " is not a finite number");
+    }
+    template <std::size_t N>
+    void raw(const char*, const std::array<std::uint8_t, N>&) {}
+    template <class T, int Lo, int Hi>
+    void array(const char* name, const model::Arr<T, Lo, Hi>& a) {
+        for (int i = Lo; i <= Hi; ++i)
+            if constexpr (std::is_floating_point_v<T>)
+                if (!std::isfinite(a[i])) bad.push_back(prefix + name + "[" + std::to_string(i) + "] is not a finite number");
+    }
+    template <class T, class F>
+    void nested(const char* name, const T& rec, F&& fn) {
+        std::string saved = prefix;
+        prefix += std::string(name) + ".";
+        fn(rec);
+        prefix = saved;
+    }
+    template <class T, int Lo, int Hi, class F>
+    void records(const char* name, const model::Arr<T, Lo, Hi>& a, F&& fn) {
+        std::string saved = prefix;
+        for (int i = Lo; i <= Hi; ++i) {
+            prefix = saved + name + "[" + std::to_string(i) + "].";
+            fn(a[i]);
+        }
+        prefix = saved;
+    }
+};
+
+void range(std::vector<std::string>& out, const std::string& where, const char* field, long v, long lo, long hi) {
+    if (v < lo || v > hi)
+        out.push_back(where + field + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+}
+
+}  // namespace
+
+std::vector<std::string> checkLineSet(const model::LineSet& set, const catalogs::ConductorCatalog* cat) {
+    std::vector<std::string> out;
+    for (int li = 1; li <= set.LineCount; ++li) {
+        const auto& l = set.line(li);
+        std::string lw = "line " + std::to_string(li) + ": ";
+        if (l.UIndex > 7) out.push_back(lw + "UIndex " + std::to_string(l.UIndex) + " is outside 0..7 (it is shown as 6 kV)");
+        FiniteCheck fc{out, lw};
+        model::visitLineHeader(fc, l);
+        model::visitLineTail(fc, l);
+        for (int si = 1; si <= l.SpanCount; ++si) {
+            const auto& s = l.Spans[std::size_t(si)];
+            std::string w = "line " + std::to_string(li) + ", span " + std::to_string(si) + ": ";
+            FiniteCheck sc{out, w};
+            model::visitSpan(sc, s);
+            range(out, w, "Mpr", s.Mpr, 1, model::kMaxMpr);
+            range(out, w, "RegG", s.RegG, 1, 7);
+            range(out, w, "RegV", s.RegV, 1, 7);
+            range(out, w, "TM", s.TM, 0, 3);
+            range(out, w, "Tzv", s.Tzv, 0, 3);
+            range(out, w, "RU", s.RU, 0, 3);
+            for (int k = 1; k <= s.PrepCount; ++k)
+                range(out, w, ("Prep[" + std::to_string(k) + "].TPrp").c_str(), s.Prep[k].TPrp, 0, 12);
+            if (!(s.Lpr > 0)) out.push_back(w + "Lpr " + model::fmt("%g", double(s.Lpr)) + " is not a positive span length");
+            bool gap = false;
+            for (int k = 1; k <= 10; ++k) {
+                bool used = s.Zam[k].DateTime > 0.001;
+                if (!used) gap = true;
+                else if (gap) {
+                    out.push_back(w + "measurement " + std::to_string(k) + " follows an empty slot");
+                    break;
+                }
+            }
+            if (cat && !s.Pr.Mark.empty()) {
+                bool found = false;
+                for (int j = 1; j <= cat->CatCount && !found; ++j) {
+                    const auto& e = cat->Cat[j];
+                    found = e.Mark == s.Pr.Mark && e.SAlNom == s.Pr.SAlNom && e.SStNom == s.Pr.SStNom && e.D == s.Pr.D &&
+                            e.DSt == s.Pr.DSt;
+                }
+                if (!found)
+                    out.push_back(w + "conductor " + s.Pr.Mark + model::fmt(" %g/%g", double(s.Pr.SAlNom), double(s.Pr.SStNom)) +
+                                  " is not in the conductor catalogue; its stored data are used");
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace cli

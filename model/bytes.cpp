@@ -1,0 +1,72 @@
+#include "model/bytes.h"
+
+#include <bit>
+#include <cstring>
+
+#include "model/text.h"
+
+namespace model {
+
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+namespace {
+template <class U>
+U loadLE(const std::uint8_t* p) {
+    U v = 0;
+    for (std::size_t k = 0; k < sizeof(U); ++k) v |= U(p[k]) << (8 * k);
+    return v;
+}
+template <class U>
+void storeLE(std::vector<std::uint8_t>& out, U v) {
+    for (std::size_t k = 0; k < sizeof(U); ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+}
+}  // namespace
+
+void ByteReader::fail(const std::string& what, std::size_t at) const {
+    std::string msg = file_;
+    if (!where_.empty()) msg += (msg.empty() ? "" : ": ") + where_;
+    msg += (msg.empty() ? "" : ": ") + std::string("offset ") + std::to_string(at) + ": " + what;
+    throw FormatError(msg);
+}
+
+const std::uint8_t* ByteReader::take(std::size_t n, const char* field) {
+    if (n > remaining())
+        fail(std::string(field) + ": the file ends after " + std::to_string(data_.size()) + " bytes, " +
+             std::to_string(n) + " more bytes were expected");
+    const std::uint8_t* p = data_.data() + pos_;
+    pos_ += n;
+    return p;
+}
+
+std::uint8_t ByteReader::u8(const char* field) { return *take(1, field); }
+std::int32_t ByteReader::i32(const char* field) { return static_cast<std::int32_t>(loadLE<std::uint32_t>(take(4, field))); }
+float ByteReader::f32(const char* field) { return std::bit_cast<float>(loadLE<std::uint32_t>(take(4, field))); }
+double ByteReader::f64(const char* field) { return std::bit_cast<double>(loadLE<std::uint64_t>(take(8, field))); }
+
+std::string ByteReader::sstr(int n, const char* field) {
+    std::size_t at = pos_;
+    const std::uint8_t* p = take(std::size_t(n) + 1, field);
+    if (p[0] > n) fail(std::string(field) + ": text length " + std::to_string(p[0]) + " exceeds its field of " + std::to_string(n), at);
+    return cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(p + 1), p[0]));
+}
+
+void ByteReader::bytes(std::uint8_t* out, std::size_t n, const char* field) {
+    const std::uint8_t* p = take(n, field);
+    std::memcpy(out, p, n);
+}
+
+void ByteReader::skip(std::size_t n, const char* field) { take(n, field); }
+
+void ByteWriter::i32(std::int32_t v) { storeLE(out_, static_cast<std::uint32_t>(v)); }
+void ByteWriter::f32(float v) { storeLE(out_, std::bit_cast<std::uint32_t>(v)); }
+void ByteWriter::f64(double v) { storeLE(out_, std::bit_cast<std::uint64_t>(v)); }
+
+void ByteWriter::sstr(std::string_view utf8, int n) {
+    std::string enc = utf8ToCp1251(utf8);
+    if (enc.size() > std::size_t(n)) enc.resize(std::size_t(n));  // one byte per character
+    out_.push_back(static_cast<std::uint8_t>(enc.size()));
+    out_.insert(out_.end(), enc.begin(), enc.end());
+    out_.insert(out_.end(), std::size_t(n) - enc.size(), 0);
+}
+
+}  // namespace model

@@ -1,0 +1,157 @@
+#include "model/config.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include "model/bytes.h"
+#include "model/files.h"
+#include "model/numbers.h"
+#include "model/text.h"
+
+namespace model {
+
+const char* const kReferenceFiles[] = {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat", nullptr};
+
+std::vector<std::uint8_t> serializeConfig(const Config& c) {
+    std::vector<std::uint8_t> out;
+    ByteWriter w(out);
+    w.sstr(c.FileName, 255);
+    w.sstr(c.CatFile, 255);
+    w.sstr(c.RezFile, 255);
+    w.i32(c.WinLeft);
+    w.i32(c.WinTop);
+    w.i32(c.WinWidth);
+    w.i32(c.WinHeight);
+    w.i32(c.WinPage);
+    w.f32(c.Reserved788);
+    w.f32(c.Reserved792);
+    w.f32(c.Reserved796);
+    w.bytes(c.Reserved800.data(), 8);
+    w.f32(c.TDop);
+    return out;
+}
+
+Config parseConfig(std::span<const std::uint8_t> bytes, const std::string& fileName) {
+    ByteReader r(bytes, fileName);
+    if (bytes.size() != kConfigSize)
+        r.fail("a configuration record is " + std::to_string(kConfigSize) + " bytes, the file has " + std::to_string(bytes.size()), 0);
+    Config c;
+    c.FileName = r.sstr(255, "FileName");
+    c.CatFile = r.sstr(255, "CatFile");
+    c.RezFile = r.sstr(255, "RezFile");
+    c.WinLeft = r.i32("WinLeft");
+    c.WinTop = r.i32("WinTop");
+    c.WinWidth = r.i32("WinWidth");
+    c.WinHeight = r.i32("WinHeight");
+    c.WinPage = r.i32("WinPage");
+    c.Reserved788 = r.f32("Reserved788");
+    c.Reserved792 = r.f32("Reserved792");
+    c.Reserved796 = r.f32("Reserved796");
+    r.bytes(c.Reserved800.data(), 8, "Reserved800");
+    c.TDop = r.f32("TDop");
+    return c;
+}
+
+std::optional<FolderFile> readFolderFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    auto bytes = readWholeFile(path);
+    std::string text(bytes.begin(), bytes.end());
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size() && lines.size() < 2) {
+        std::size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    FolderFile f;
+    f.LineFolder = lines.empty() ? "" : cp1251ToUtf8(lines[0]);
+    while (!f.LineFolder.empty() && f.LineFolder.size() > 1 && f.LineFolder.back() == '/') f.LineFolder.pop_back();
+    std::string second = lines.size() > 1 ? lines[1] : "";
+    if (second.empty()) {
+        f.FileIndex = 1;
+    } else {
+        auto p = StrToIntChecked(second);
+        if (!p.ok()) throw FormatError(pathText(path) + ": line 2: \"" + second + "\" is not an integer");
+        f.FileIndex = p.value;
+    }
+    return f;
+}
+
+void writeFolderFile(const std::filesystem::path& path, const FolderFile& f) {
+    std::string text = utf8ToCp1251(f.LineFolder) + "\r\n" + std::to_string(f.FileIndex) + "\r\n";
+    writeFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+LoadedConfig LoadConfig(const std::filesystem::path& dataFolder) {
+    LoadedConfig lc;
+    const auto cfgPath = dataFolder / "ksr.cfg";
+    bool ok = false;
+    try {
+        lc.config = parseConfig(readWholeFile(cfgPath), pathText(cfgPath));
+        ok = true;
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        lc.config = Config{};
+        lc.folder = FolderFile{"", 0};
+        SaveConfig(dataFolder, lc.config, lc.folder);
+        lc.wroteDefaults = true;
+    }
+    auto folder = readFolderFile(dataFolder / "LODL.txt");
+    if (folder)
+        lc.folder = *folder;
+    else
+        lc.folder = FolderFile{dataFolder.string(), 1};
+    return lc;
+}
+
+Config PeekConfig(const std::filesystem::path& dataFolder) {
+    const auto cfgPath = dataFolder / "ksr.cfg";
+    try {
+        return parseConfig(readWholeFile(cfgPath), pathText(cfgPath));
+    } catch (const std::exception&) {
+        return Config{};
+    }
+}
+
+void SaveConfig(const std::filesystem::path& dataFolder, const Config& c, const FolderFile& f) {
+    writeFileAtomically(dataFolder / "ksr.cfg", serializeConfig(c));
+    writeFolderFile(dataFolder / "LODL.txt", f);
+}
+
+std::filesystem::path executableFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::current_path();
+    return exe.parent_path();
+}
+
+std::filesystem::path userDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "ksr";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "ksr";
+    return std::filesystem::temp_directory_path() / "ksr";
+}
+
+std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder) {
+    if (::access(programFolder.c_str(), W_OK) == 0) return programFolder;
+    auto user = userDataFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(user, ec);
+    for (int i = 0; kReferenceFiles[i]; ++i) {
+        auto dst = user / kReferenceFiles[i];
+        auto src = programFolder / kReferenceFiles[i];
+        if (!std::filesystem::exists(dst, ec) && std::filesystem::exists(src, ec))
+            std::filesystem::copy_file(src, dst, ec);
+    }
+    return user;
+}
+
+}  // namespace model

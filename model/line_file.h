@@ -1,0 +1,29 @@
+#pragma once
+// The line file: i32 LineCount, then each line's header, its spans, its equipment.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/line_set.h"
+
+namespace model {
+
+// Size of a line block with room for every span, in the fixed-slot layout.
+inline constexpr std::size_t kFixedSlotLineSize = std::size_t(kLineFixedSize) + std::size_t(kMaxSpans) * kSpanSize;
+
+// Parses a whole line file image into lines 0..LineCount (element 0 unused).
+// Throws FormatError naming the file, the line, the span and the offset.
+std::vector<TyLine> parseLineFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
+std::vector<std::uint8_t> serializeLineFile(const LineSet& set);
+
+// Reads path; the caller's line set is untouched (swap in the result on success).
+std::vector<TyLine> ReadLineFile(const std::filesystem::path& path);
+// Writes the line set to path; the previous file survives a failed write.
+void WriteLineFile(const std::filesystem::path& path, const LineSet& set);
+
+// Names (without folder) of the "*.ksr" files of folder, in directory order.
+std::vector<std::string> ScanLineFolder(const std::filesystem::path& folder);
+
+}  // namespace model
