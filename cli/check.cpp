@@ -73,7 +73,7 @@ std::vector<std::string> checkLineSet(const model::LineSet& set, const catalogs:
             range(out, w, "RU", s.RU, 0, 3);
             for (int k = 1; k <= s.PrepCount; ++k)
                 range(out, w, ("Prep[" + std::to_string(k) + "].TPrp").c_str(), s.Prep[k].TPrp, 0, 12);
-            if (!(s.Lpr > 0)) out.push_back(w + "Lpr " + model::fmt("%g", double(s.Lpr)) + " is not a positive span length");
+            if (s.Lpr <= 0) out.push_back(w + "Lpr " + model::fmt("%g", double(s.Lpr)) + " is not a positive span length");
             bool gap = false;
             for (int k = 1; k <= 10; ++k) {
                 bool used = s.Zam[k].DateTime > 0.001;

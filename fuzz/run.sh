@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for a short time, seeded with real files.
+#   fuzz/run.sh BUILD_DIR SECONDS
+set -euo pipefail
+build=${1:?build folder}; secs=${2:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+corpus=$(mktemp -d); trap 'rm -rf "$corpus"' EXIT
+mkdir -p "$corpus/line" "$corpus/cat"
+# Small seeds: the fuzzer mutates faster on short inputs than on a whole network.
+python3 - "$corpus/line" <<'PY'
+import struct, sys, os
+out = sys.argv[1]
+span = bytearray(1561); struct.pack_into("<i", span, 113, 1)
+line = bytearray(77); struct.pack_into("<i", line, 73, 1)
+tail = bytearray(4044)
+open(os.path.join(out, "one.ksr"), "wb").write(struct.pack("<i", 1) + line + span + tail)
+open(os.path.join(out, "empty.ksr"), "wb").write(struct.pack("<i", 0))
+PY
+for f in "$build"/glld.cat "$build"/hdg7.cat "$build"/ksr.cfg; do [ -f "$f" ] && cp "$f" "$corpus/cat/"; done
+cp "$root/../shared/examples/net1/glld.cat" "$corpus/cat/example-glld.cat" 2>/dev/null || true
+half=$(( secs / 2 > 0 ? secs / 2 : 1 ))
+"$build/fuzz/fuzz_line_file" -max_total_time="$half" -max_len=20000 -rss_limit_mb=4096 "$corpus/line"
+"$build/fuzz/fuzz_catalogs" -max_total_time="$half" -max_len=8000 -rss_limit_mb=4096 "$corpus/cat"
+echo "fuzz: 2 passed, 0 failed"
