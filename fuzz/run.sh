@@ -19,6 +19,16 @@ PY
 for f in "$build"/glld.cat "$build"/hdg7.cat "$build"/ksr.cfg; do [ -f "$f" ] && cp "$f" "$corpus/cat/"; done
 cp "$root/../shared/examples/net1/glld.cat" "$corpus/cat/example-glld.cat" 2>/dev/null || true
 half=$(( secs / 2 > 0 ? secs / 2 : 1 ))
-"$build/fuzz/fuzz_line_file" -max_total_time="$half" -max_len=20000 -rss_limit_mb=4096 "$corpus/line"
-"$build/fuzz/fuzz_catalogs" -max_total_time="$half" -max_len=8000 -rss_limit_mb=4096 "$corpus/cat"
-echo "fuzz: 2 passed, 0 failed"
+failed=0
+run() {  # name, max input length, corpus
+  local log="$build/fuzz/$1.log"
+  if "$build/fuzz/$1" -max_total_time="$half" -max_len="$2" -rss_limit_mb=4096 "$3" >"$log" 2>&1; then
+    echo "fuzz $1: $(grep -Eo 'Done [0-9]+ runs' "$log" | tail -n1)"
+  else
+    echo "fuzz $1 FAILED:"; tail -n 40 "$log"; failed=$((failed + 1))
+  fi
+}
+run fuzz_line_file 20000 "$corpus/line"
+run fuzz_catalogs 8000 "$corpus/cat"
+echo "fuzz: $((2 - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]
