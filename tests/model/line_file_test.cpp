@@ -202,3 +202,26 @@ TEST(LineFile, UnreadableFileNamesItself) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/x.ksr"), std::string::npos);
     }
 }
+
+#include "model/line_commands.h"
+
+TEST(LineCommands, SaveNewDelete) {
+    TempDir dir;
+    LineSet set = sample();
+    EXPECT_EQ(SaveLineFile(set, ""), SaveOutcome::NeedsNewFile);
+    EXPECT_EQ(SaveLineFile(set, dir.path / "gone" / "x.ksr"), SaveOutcome::NeedsNewFile);
+    EXPECT_EQ(SaveLineFile(set, dir.path / "x.ksr"), SaveOutcome::Saved);
+    EXPECT_EQ(readWholeFile(dir.path / "x.ksr"), serializeLineFile(set));
+
+    NewLineFile(set, dir.path / "Новый файл.ksr");
+    EXPECT_EQ(set.LineCount, 1);
+    EXPECT_EQ(set.CurLine, 1);
+    EXPECT_EQ(fs::file_size(dir.path / "Новый файл.ksr"), 5686u);
+
+    EXPECT_THROW(DeleteLineFile(dir.path, "../x.ksr"), FileError);
+    EXPECT_THROW(DeleteLineFile(dir.path, ".."), FileError);
+    EXPECT_TRUE(fs::exists(dir.path / "x.ksr"));
+    DeleteLineFile(dir.path, "x.ksr");
+    EXPECT_FALSE(fs::exists(dir.path / "x.ksr"));
+    EXPECT_THROW(DeleteLineFile(dir.path, "x.ksr"), FileError);
+}
