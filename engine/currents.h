@@ -1,0 +1,37 @@
+#pragma once
+// The three permissible currents of a span at an air temperature, A, for the whole phase.
+#include "engine/context.h"
+#include "engine/geometry.h"
+#include "model/records.h"
+
+namespace engine {
+
+inline constexpr float kSearchLimit = 5000;     // A per conductor
+inline constexpr double kSearchTempLimit = 250;  // °C
+inline constexpr double kSearchTempFloor = -50;  // °C
+
+// Current that heats the conductor to its maximum temperature.
+double getAmperMD(const model::TySpan& s, double Ta);
+// Current that heats it to the configured long-term temperature.
+double getAmperDD(const model::TySpan& s, double Ta, const CalcContext& ctx);
+
+// What the clearance search found besides the current.
+struct ClearanceSearch {
+    float current = 0;           // per conductor, A
+    double conductorTemp = 0;    // conductor temperature where the search stopped, °C
+    SpanState state;             // the last span state computed
+};
+
+// The ground part of the clearance search: the largest current per conductor that keeps
+// the ground clearance; at zero current, the conductor temperature that would keep it.
+ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& s, double Ta, const CalcContext& ctx);
+// The same for obstacle k. absolute compares |obstacleClearance| (the reports) instead of
+// the signed value (the permissible current itself).
+ClearanceSearch searchObstacleCurrent(const model::TyLine& line, const model::TySpan& s, int k, double Ta,
+                                      const CalcContext& ctx, bool absolute);
+
+// Largest current of the phase that keeps every permissible clearance. s is not changed.
+double getAmperDDPrp(const model::TyLine& line, const model::TySpan& s, double Ta, const CalcContext& ctx,
+                     SpanState* lastState = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// Where the conductor hangs in a span: catenary frame with x from the lowest point towards
+// the second support, y(x) = A·cosh(x/A), A = σ/γ; the first support at x = −s/2, the
+// second at L − s/2. f1, f2 heights of the suspension points above the lowest point, m.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/context.h"
+#include "engine/state_equation.h"
+#include "model/records.h"
+
+namespace engine {
+
+struct SpanState {
+    double stress = 0;           // σ, kG/mm²
+    double supportHeight1 = 0;   // f1, m
+    double supportHeight2 = 0;   // f2, m
+    double maxTension = 0;       // kG
+    double sagMid = 0;           // m
+    double minClearance = 0;     // m
+    double minClearancePos = 0;  // from the first support, m
+    double midClearance = 0;     // m (drawing only)
+    double obstacleClearance = 0;  // m
+};
+
+// The catenary of one solved state.
+struct Catenary {
+    double sigma = 0, gamma = 0, A = 0;
+    double s = 0, s2 = 0;  // equivalent spans (lowestPoint)
+    double f1 = 0, f2 = 0;
+    double L = 0;
+    static Catenary of(double sigma, double gamma, double L, double dh);
+};
+
+double conductorY(double sigma, double gamma, double x);
+double sagAt(double sigma, double gamma, double f2, double f1, double s, double L, double x);
+double groundY(const model::TySpan& span, const Catenary& c, double x);
+double clearanceAt(const model::TySpan& span, const Catenary& c, double x);
+double groundElevationMid(const model::TySpan& span);
+// Permissible clearance above obstacle k (1..10) and to the ground, m.
+double permissibleObstacleClearance(const model::TyLine& line, const model::TySpan& span, int k, const CalcContext& ctx);
+double permissibleGroundClearance(const model::TyLine& line, const model::TySpan& span, const CalcContext& ctx);
+
+// Height difference of the suspension points, m.
+double suspensionDh(const model::TySpan& span);
+
+// The span under its design conditions with the conductor at a temperature: the loads,
+// the reference state and the material constants are worked out once.
+class SpanCalc {
+public:
+    // False when the initial stress is not determined (below 0.01): nothing is computed.
+    explicit SpanCalc(const model::TySpan& span);
+    bool ready() const { return ready_; }
+    // State at conductor temperature t for obstacle k. Without withMinClearance the
+    // 101-point scan is skipped (minClearance keeps its value).
+    void compute(int k, double t, SpanState& out, bool withMinClearance = true, bool withMinPos = true) const;
+    Catenary catenaryAt(double t) const;
+
+private:
+    const model::TySpan& span_;
+    bool ready_ = false;
+    double L_ = 0, dh_ = 0, gamma_ = 0, gamma0_ = 0;
+    bool iced_ = false;
+    std::optional<StateChange> change_;
+};
+
+// Zeroes profile distances of points 2..9 below 0.01 m.
+void cleanProfile(model::TySpan& span);
+void computeSpanState(model::TySpan& span, int k, double t, SpanState& out);
+void computeSpanStateFirstObstacle(const model::TySpan& span, double t, SpanState& out);
+
+// The span view as data for the window to draw. Heights are above the foot of the tower
+// whose base is lower; distances from the first tower, m.
+struct Point {
+    double x = 0, y = 0;
+};
+struct Arrow {
+    Point from, to;
+    std::string label;  // "%6.2f" of the arrow's length, or empty
+    Point labelPos;
+};
+struct SpanView {
+    std::vector<Point> conductor;  // series 0, 101 points
+    std::vector<Point> ground;     // series 1
+    std::vector<Point> tower1, tower2;  // series 2, 3
+    std::vector<Point> obstacleBox;     // series 4 (empty when hidden)
+    Arrow minClearance;                 // series 5
+    std::optional<Arrow> obstacle;      // series 6 with its label (hidden when absent)
+    std::vector<Point> chord;           // series 7
+    Arrow sag;                          // series 8
+    Arrow midClearance;                 // series 9
+    int obstacleLabel = 0;              // which of the five obstacle labels shows (1..5)
+};
+// computeSpanState for obstacle k (1..5), and with draw the view of the span.
+void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanState& out, SpanView* view);
+
+inline constexpr const char* kProfileLimitMessage = "Количество препятствий и замеров профиля трассы не должно быть больше 9";
+
+// Adds the obstacle points and the measurement point(s) of the method to the ground profile
+// when heights above sea level are in use; returns the limit message when they do not fit
+// (the profile is then unchanged).
+std::optional<std::string> rebuildGroundProfile(model::TySpan& span, bool twoPointMethod);
+void removeAutoProfilePoints(model::TySpan& span, bool twoPointMethod);
+int firstObstacleWithoutElevation(const model::TySpan& span);
+bool hasMidSpanElevation(const model::TySpan& span);
+
+}  // namespace engine

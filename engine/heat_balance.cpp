@@ -1,0 +1,90 @@
+#include "engine/heat_balance.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/error.h"
+
+namespace engine {
+
+double windAngleFactor(double w) {
+    if (std::isnan(w)) throw EngineError("wind direction is not a number");
+    if (w >= 80) return 1.0;
+    if (w <= 20) return 0.55;
+    static constexpr double t[8] = {0, 1.0, 0.98, 0.94, 0.88, 0.78, 0.67, 0.55};
+    double tenth = w / 10;
+    int k = 8 - static_cast<int>(std::trunc(tenth));
+    double f = tenth - std::trunc(tenth);
+    return t[k + 1] + f * (t[k] - t[k + 1]);
+}
+
+double heatLossCoef(const model::TySpan& s, double Tc, double Ta, double v, double w) {
+    const double d = s.Pr.D / 100.0 * 1.33;  // heat-exchange diameter, m
+    double ar = 0;                           // radiation, W/(m²·K)
+    if (!(Ta + 0.1 > Tc)) {
+        double a = (Tc + kZeroKelvin) / 100, b = (Ta + kZeroKelvin) / 100;
+        ar = kEmissivity * kRadiationConst * (a * a * a * a - b * b * b * b) / (Tc - Ta);
+    }
+    const double lambda = 0.0244 * std::sqrt(1 + 0.0069 * Ta);  // air conductivity, W/(m·K)
+    const double nu = 1.328e-5 * (1 + 0.0069 * Ta);             // air viscosity, m²/s
+    const double Re = v * d / nu;
+    // A conductor colder than the air has no buoyant flow to speak of.
+    const double Gr = std::max(0.0, 9.81 * d * d * d * (Tc - Ta) / (Ta + kZeroKelvin) / (nu * nu));
+    const double Kw = windAngleFactor(w);
+    const double Reff = v < 1 ? Kw * Re + std::sqrt(Gr) : std::sqrt((Kw * Re) * (Kw * Re) + 0.5 * Gr);
+    double Nu = 0.437 * std::pow(Reff, 0.5);
+    if (Re >= 1000) Nu = 0.218 * std::pow(Reff, 0.6);
+    if (Re >= 200000) Nu = 0.0201 * std::pow(Reff, 0.8);
+    const double ac = Nu * lambda / d;
+    return kPerimeterPi * ar * d + kPerimeterPi * ac * d;
+}
+
+double resistanceAt(const model::TySpan& s, double T) {
+    return ((T - 20) * double(s.Pr.AlfaR) + 1) * double(s.Pr.R20) / 1000;
+}
+
+double solarGain(const model::TySpan& s, double x) { return solarGain(s, x, s.Tzv); }
+
+double solarGain(const model::TySpan& s, double x, int skyState) {
+    const double Hs = s.H1;
+    const double KH = Hs > 150 ? 0.116 * std::log10(Hs) + 0.752 : 1;
+    const double h = 113.5 - double(s.Fi);  // noon height of the sun at the summer solstice, degrees
+    constexpr double rad = std::numbers::pi / 180;
+    const double theta = std::acos(std::cos((180 - double(s.AngP)) * rad) * std::cos(h * rad));
+    double q = 0;  // direct radiation, W/m²
+    switch (skyState) {
+        case 0: q = 250.874 + 27.637 * h - 0.3394 * h * h + 0.0014435 * h * h * h; break;
+        case 1: q = 134.282 + 26.738 * h - 0.3134 * h * h + 0.0012893 * h * h * h; break;
+        case 2: q = -21.092 + 27.492 * h - 0.318 * h * h + 0.001357 * h * h * h; break;
+        default: q = 0;
+    }
+    return std::sin(theta) * kAbsorptivity * KH * double(s.Pr.D) * x * q / 100;
+}
+
+double conductorTempForCurrent(const model::TySpan& s, double Ta, double v, double w, double I) {
+    const double Psun = solarGain(s, 1);
+    double T = Ta + 5, Tprev = T - 1;
+    for (int i = 0; std::fabs(T - Tprev) > 0.1 && T < kTempCeiling && i < kTempIterations; ++i) {
+        Tprev = T;
+        const double K = heatLossCoef(s, Tprev, Ta, v, w);
+        if (K <= 0.01)
+            T = Ta;
+        else
+            T = Ta + I * I * resistanceAt(s, Tprev) / K + Psun / K;
+        if (!std::isfinite(T)) throw EngineError("conductor temperature is not a finite number");
+    }
+    return T;
+}
+
+double currentForConductorTemp(const model::TySpan& s, double T, double Ta, double v, double w) {
+    if (T < Ta) return 0;
+    const double K = heatLossCoef(s, T, Ta, v, w);
+    const double R = resistanceAt(s, T);
+    if (!(R > 0)) throw EngineError("conductor resistance is not positive");
+    const double radicand = (K * (T - Ta) - solarGain(s, 1)) / R;
+    if (std::isnan(radicand)) throw EngineError("permissible current is not a finite number");
+    if (radicand < 0) return 0;
+    return finiteOr(s.Mpr * std::sqrt(radicand), "permissible current");
+}
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#include "engine/state_equation.h"
+
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+#include "engine/error.h"
+#include "engine/tables.h"
+
+namespace engine {
+
+namespace {
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// Drag coefficient of the last specificLoad: iced or thin conductors 1.2, bare thick ones 1.1.
+double dragCoef(double b, double D) { return b > 0 ? 1.2 : (D < 2 ? 1.2 : 1.1); }
+}  // namespace
+
+double loadSection(const model::TyConductor& c) {
+    double F = double(c.SAlNom) + double(c.SStNom);
+    if (!(F > 0)) throw EngineError("the conductor has no cross-section");
+    return F;
+}
+
+double specificLoad(const model::TyConductor& c, double b, double rho, double v, double L) {
+    const double D = c.D;
+    const double p1 = (double(c.MAl) + double(c.MSt)) / 1000;                 // own weight, kG/m
+    const double pi = std::numbers::pi * rho * b * (D + b) * 100 * 0.001;     // ice, kG/m
+    const double pv = p1 + pi;
+    const double Cx = dragCoef(b, D);
+    const double K = kSpanLengthCoef(L);
+    const double a = kWindUnevenness(v);
+    const double pw0 = 6.25e-5 * a * Cx * K * D * 10 * v * v;           // wind on the bare conductor, kG/m
+    const double pwi = 6.25e-5 * a * Cx * K * (2 * b + D) * 10 * v * v;  // wind on the iced conductor
+    const bool iced = b > 0.01, windy = v > 0.01;
+    double p;
+    if (!iced && !windy)
+        p = p1;
+    else if (iced && !windy)
+        p = pv;
+    else if (!iced)
+        p = std::sqrt(p1 * p1 + pw0 * pw0);
+    else
+        p = std::sqrt(pv * pv + pwi * pwi);
+    return finiteOr(p / loadSection(c), "specific load");
+}
+
+double elasticModulus(const model::TyConductor& c) {
+    const double S1 = c.SAlNom, S2 = c.SStNom;
+    auto composite = [&] {
+        double n = S1 / S2;
+        return (n * 6300 + 20000) / (n + 1);
+    };
+    double E;
+    if (S1 != 0 && S2 != 0)
+        E = composite();
+    else if (S1 != 0)
+        E = 6300;
+    else
+        E = 20000;
+    const std::string_view m = c.Mark;
+    if (startsWith(m, "АС")) E = composite();
+    if (startsWith(m, "А") && !startsWith(m, "АС")) E = 6300;
+    if (startsWith(m, "М") || m == "Бр") E = 13000;
+    if (startsWith(m, "C") || startsWith(m, "ПC")) E = 20000;  // Latin C: steel ropes
+    return finiteOr(E, "modulus of elasticity");
+}
+
+double thermalExpansionCoef(const model::TyConductor& c) {
+    const double S1 = c.SAlNom, S2 = c.SStNom;
+    const std::string_view m = c.Mark;
+    auto composite = [&] {
+        double n = S1 / S2;
+        return (elasticModulus(c) * 1.2e-5 + n * 2.3e-5 * 6300) / (n * 6300 + 20000);
+    };
+    // Both sections present and no listed mark: a steel-aluminium conductor.
+    double a = (S1 != 0 && S2 != 0) ? composite() : 0;
+    if (S1 == 0) a = 1.2e-5;
+    if (S2 == 0) a = 2.3e-5;
+    if (m == "АС") a = composite();
+    if (m == "А") a = 2.3e-5;
+    if (m == "М" || m == "Бр") a = 1.7e-5;
+    if (m == "C" || m == "ПC") a = 1.2e-5;
+    return finiteOr(a, "thermal expansion coefficient");
+}
+
+double stateResidual(const model::TyConductor& c, double sigma, double sigma0, double gamma0, double t0, double gamma,
+                     double t, double L) {
+    const double E = elasticModulus(c), alpha = thermalExpansionCoef(c);
+    return sigma0 - sigma - (E * L * L / 24) * (gamma0 * gamma0 / (sigma0 * sigma0) - gamma * gamma / (sigma * sigma)) -
+           alpha * E * (t - t0);
+}
+
+LowestPoint lowestPoint(double gamma, double sigma, double L, double dh) {
+    if (!(sigma > 0) || !(gamma > 0) || !(L > 0))
+        throw EngineError("the catenary needs a positive stress, load and span length");
+    const double k = gamma / (2 * sigma);
+    auto G = [&](double s) { return std::cosh(k * s) - std::cosh(k * (2 * L - s)) - dh * gamma / sigma; };
+    double s = L + 2 * sigma * dh / (gamma * L);
+    for (int i = 0; i < kLowestPointSteps; ++i) {
+        double g = G(s);
+        if (!std::isfinite(g)) throw EngineError("the lowest point of the catenary cannot be found");
+        if (std::fabs(g) <= 1e-6) break;
+        s -= g / ((std::sinh(k * s) + std::sinh(k * (2 * L - s))) * k);
+    }
+    finiteOr(s, "equivalent span");
+    return {s, 2 * L - s};
+}
+
+StateChange::StateChange(const model::TyConductor& c, double sigma0, double gamma0, double t0, double L, double dh)
+    : E_(elasticModulus(c)),
+      alpha_(thermalExpansionCoef(c)),
+      sigma0_(sigma0),
+      gamma0_(gamma0),
+      t0_(t0),
+      L_(L),
+      dh_(dh) {
+    const LowestPoint lp = lowestPoint(gamma0, sigma0, L, dh);
+    const double k0 = gamma0 / (2 * sigma0);
+    S0_ = finiteOr((sigma0 / gamma0) * (std::sinh(k0 * lp.s) + std::sinh(k0 * lp.s2)), "conductor length");
+}
+
+double StateChange::residual(double sigma, double gamma, double t) const {
+    return sigma0_ - sigma - (E_ * L_ * L_ / 24) * (gamma0_ * gamma0_ / (sigma0_ * sigma0_) - gamma * gamma / (sigma * sigma)) -
+           alpha_ * E_ * (t - t0_);
+}
+
+double StateChange::bisection(double gamma, double t) const {
+    double lo = 0.1, hi = 20 * sigma0_, mid = lo;
+    while (std::fabs(hi - lo) > 0.001) {
+        mid = (hi + lo) / 2;
+        const double P = residual(lo, gamma, t) * residual(mid, gamma, t);
+        if (std::fabs(P - std::fabs(P)) <= 1e-6)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return mid;
+}
+
+double StateChange::solve(double gamma, double t) const {
+    const double L = L_, dh = dh_, S0 = S0_, E = E_, sigma0 = sigma0_;
+    double sigma = bisection(gamma, t);
+    double s = L + 2 * sigma * dh / (gamma * L);
+    const double stretch = 1 + alpha_ * (t - t0_);
+    auto F1 = [&](double sg, double sp) {
+        return std::sinh(gamma * sp / (2 * sg)) + std::sinh(gamma * (2 * L - sp) / (2 * sg)) -
+               stretch * (gamma * S0 / E + gamma * S0 / sg - sigma0 * gamma * S0 / (E * sg));
+    };
+    auto F2 = [&](double sg, double sp) {
+        return std::cosh(gamma * sp / (2 * sg)) - std::cosh(gamma * (2 * L - sp) / (2 * sg)) - gamma * dh / sg;
+    };
+    auto F1s = [&](double sg, double sp) {
+        return (std::cosh(gamma * sp / (2 * sg)) - std::cosh(gamma * (2 * L - sp) / (2 * sg))) * gamma / (2 * sg);
+    };
+    auto F1sigma = [&](double sg, double sp) {
+        const double u = gamma * sp / (2 * sg), w = gamma * (2 * L - sp) / (2 * sg);
+        return -std::cosh(u) * sp * gamma / (2 * sg * sg) - std::cosh(w) * (2 * L - sp) * gamma / (2 * sg * sg) -
+               stretch * (sigma0 * gamma * S0 / (E * sg * sg) - gamma * S0 / (sg * sg));
+    };
+    double f1 = F1(sigma, s), f2 = F2(sigma, s);
+    // The parabolic solution stands when the catenary equations start out small or negative.
+    if (f1 < 0.001 || f2 < 0.001) return finiteOr(sigma, "conductor stress");
+    double dsigma = 1, ds = 1;
+    for (int i = 0; std::sqrt(dsigma * dsigma + ds * ds) > 0.001; ++i) {
+        if (i == kChangeStateSteps) throw EngineError("the state change does not converge");
+        const double u = gamma * s / (2 * sigma), w = gamma * (2 * L - s) / (2 * sigma);
+        const double F2s = (std::sinh(u) + std::sinh(w)) * gamma / (2 * sigma);
+        const double F2sigma =
+            -std::sinh(u) * s * gamma / (2 * sigma * sigma) + std::sinh(w) * (2 * L - s) * gamma / (2 * sigma * sigma) +
+            gamma * dh / (sigma * sigma);
+        f1 = F1(sigma, s);
+        f2 = F2(sigma, s);
+        const double f1s = F1s(sigma, s), f1sigma = F1sigma(sigma, s);
+        const double step = (f2 - F2s * f1 / f1s) / (-F2sigma + (F2s / f1s) * f1sigma);
+        // A floating-point failure ends the refinement with the stress reached so far.
+        if (!std::isfinite(step)) break;
+        dsigma = step;
+        sigma += dsigma;
+        const double g1 = F1(sigma, s), g1s = F1s(sigma, s), g1sigma = F1sigma(sigma, s);
+        const double dstep = -(g1sigma * dsigma + g1) / g1s;
+        if (!std::isfinite(dstep)) break;
+        ds = dstep;
+        s += ds;
+    }
+    return finiteOr(sigma, "conductor stress");
+}
+
+double changeState(const model::TyConductor& c, double sigma0, double gamma0, double t0, double gamma, double t, double L,
+                   double dh) {
+    return StateChange(c, sigma0, gamma0, t0, L, dh).solve(gamma, t);
+}
+
+}  // namespace engine

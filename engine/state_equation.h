@@ -1,0 +1,54 @@
+#pragma once
+// Mechanical state of the conductor in a span.
+//   σ horizontal stress, kG/mm²; γ specific load, kG/(m·mm²); A = σ/γ catenary parameter, m;
+//   L span length, m; Δh = (H1 + h1) − (H2 + h2) height difference of the suspension points, m;
+//   t temperature, °C; E modulus, kG/mm²; α expansion coefficient, 1/°C.
+#include "model/records.h"
+
+namespace engine {
+
+inline constexpr int kLowestPointSteps = 1000000;  // Newton steps of lowestPoint
+inline constexpr int kChangeStateSteps = 10000;    // Newton steps of the catenary state change
+inline constexpr double kIceDensityOfReference = 0.9;  // g/cm³, ice of the initial state
+
+// Load divisor of a conductor: nominal aluminium plus steel section, mm².
+double loadSection(const model::TyConductor& c);
+
+// Specific load of the conductor with ice wall b (cm) of density rho (g/cm³) in wind v (m/s)
+// on a span of length L (m).
+double specificLoad(const model::TyConductor& c, double b, double rho, double v, double L);
+double elasticModulus(const model::TyConductor& c);
+double thermalExpansionCoef(const model::TyConductor& c);
+// The parabolic state equation; its root is the stress of the new state (γ, t).
+double stateResidual(const model::TyConductor& c, double sigma, double sigma0, double gamma0, double t0, double gamma,
+                     double t, double L);
+
+// Twice the horizontal distances from the lowest point of the catenary to the first and
+// to the second support (s and 2L − s).
+struct LowestPoint {
+    double s;
+    double s2;
+};
+LowestPoint lowestPoint(double gamma, double sigma, double L, double dh);
+
+// The state change on the catenary, with the parts that do not depend on the new state
+// worked out once: the reference geometry and the material constants.
+class StateChange {
+public:
+    StateChange(const model::TyConductor& c, double sigma0, double gamma0, double t0, double L, double dh);
+    // Stress in the state (γ, t).
+    double solve(double gamma, double t) const;
+
+private:
+    double bisection(double gamma, double t) const;
+    double residual(double sigma, double gamma, double t) const;
+
+    double E_, alpha_;
+    double sigma0_, gamma0_, t0_, L_, dh_;
+    double S0_;  // conductor length of the reference state, m
+};
+
+double changeState(const model::TyConductor& c, double sigma0, double gamma0, double t0, double gamma, double t, double L,
+                   double dh);
+
+}  // namespace engine

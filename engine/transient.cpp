@@ -1,0 +1,47 @@
+#include "engine/transient.h"
+
+#include <cmath>
+
+#include "engine/error.h"
+#include "engine/heat_balance.h"
+#include "engine/tables.h"
+
+namespace engine {
+
+double heatCapacity(const model::TyConductor& c, double T) {
+    return (886 * (1 + 0.000534 * T) * double(c.MAl) + 437 * (1 + 0.001076 * T) * double(c.MSt)) / 1000;
+}
+
+HeatingResult heatingCurve(const model::TySpan& s, double Ta, double v, double w, double I, double x, double tolerance,
+                           const std::function<void(double)>& perStep, int skyState) {
+    const double Psun = solarGain(s, x, skyState);
+    HeatingResult r;
+    double T = Ta, Tprev = Ta - 2;
+    float t = 0;
+    const double dtSeconds = double(kTimeStep) * 60;
+    while (std::fabs(T - Tprev) > tolerance && t < kTimeLimit) {
+        Tprev = T;
+        const double P = I * I * resistanceAt(s, Tprev) + Psun - heatLossCoef(s, Tprev, Ta, v, w) * (Tprev - Ta);
+        T = T + P * dtSeconds / heatCapacity(s.Pr, T);
+        if (!std::isfinite(T)) throw EngineError("the conductor heating cannot be followed (no conductor mass?)");
+        t += kTimeStep;
+        ++r.steps;
+        if (perStep) perStep(Tprev);
+    }
+    r.T = T;
+    r.Tprev = Tprev;
+    return r;
+}
+
+HeatingResult heatingCurve(const model::TySpan& s, double Ta, double v, double w, double I, double x, double tolerance,
+                           const std::function<void(double)>& perStep) {
+    return heatingCurve(s, Ta, v, w, I, x, tolerance, perStep, s.Tzv);
+}
+
+void measurementConductorTemp(model::TySpan& s, int k) {
+    model::TyZam& z = s.Zam[k];
+    const HeatingResult r = heatingCurve(s, z.Ta, z.Vw, z.Alfw, z.I, solarMonthFactor(z.DateTime), 0.01, {}, z.Tzv);
+    z.Tpr = static_cast<float>(r.Tprev);
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "measure/initial_state.h"
+
+#include <algorithm>
+
+#include "engine/geometry.h"
+#include "engine/measurements.h"
+#include "engine/state_equation.h"
+#include "engine/tables.h"
+#include "engine/transient.h"
+
+namespace measure {
+
+void restoreTvF1(model::TySpan& s) { s.Zam[1].Sag = static_cast<float>(engine::measuredSagAt(s, 1)); }
+
+void measurementTemperature(model::TySpan& s, int k) { engine::measurementConductorTemp(s, k == 0 ? 1 : k); }
+
+namespace {
+
+void setReference(model::TySpan& s, double sigma, double t0) {
+    s.Si = static_cast<float>(sigma);
+    s.Tv = static_cast<float>(t0);
+    s.V = 0;
+    s.Bg = 0;
+}
+
+// Stress at 25 °C without wind, ice and current from the latest measurement's stored sag;
+// nullopt when that sag is 0.
+std::optional<double> stressFromStoredSag(const model::TySpan& s, const engine::CalcContext& ctx) {
+    const int m = engine::latestMeasurement(s);
+    const model::TyZam& z = s.Zam[m];
+    if (z.Sag == 0) return std::nullopt;
+    const double L = s.Lpr, F = engine::loadSection(s.Pr);
+    const double regionWind = ctx.tables().WindByRegion[std::clamp(s.RegV, 1, 10)];
+    const double gw = engine::kWindUnevenness(regionWind) * 1.2 * engine::kSpanLengthCoef(L) * (double(s.Vv) * s.Vv / 16) *
+                      (double(s.Pr.D) * 10) / 1000 / F;
+    const double g1 = (double(s.Pr.MAl) + s.Pr.MSt) / 1000 / F;
+    double sigma = L * L * (gw + g1) / (8 * double(z.Sag));
+    sigma = engine::fitStressToSag(s, sigma, z.Sag, z.Vw, kQuickFitSteps, true);
+    const double gamma = engine::specificLoad(s.Pr, 0, 0, z.Vw, L);
+    const double gamma1 = engine::specificLoad(s.Pr, 0, 0, 0, L);
+    const double tm = (z.Tpr > 0 && z.Tpr > z.Ta) ? double(z.Tpr) : double(z.Ta);
+    return engine::changeState(s.Pr, sigma, gamma, tm, gamma1, kReferenceTemp, L, engine::suspensionDh(s));
+}
+
+}  // namespace
+
+bool BitBtnRsNuClick2(model::TySpan& s, const engine::CalcContext& ctx) {
+    if (ctx.twoPointMethod) {
+        setReference(s, engine::stressFromTwoPoints(s, s.UseSea != 0), kReferenceTemp);
+        return true;
+    }
+    auto sigma = stressFromStoredSag(s, ctx);
+    if (!sigma) return false;
+    setReference(s, std::max(0.0, *sigma), kReferenceTemp);
+    return true;
+}
+
+std::vector<int> fullCalculation(model::TyLine& line, const engine::CalcContext& ctx) {
+    std::vector<int> skipped;
+    for (int k = 1; k <= line.SpanCount; ++k) {
+        model::TySpan& s = line.Spans[std::size_t(k)];
+        if (ctx.twoPointMethod) {
+            setReference(s, engine::stressFromTwoPoints(s, s.UseSea != 0), kReferenceTemp);
+            continue;
+        }
+        s.RU = 1;
+        auto sigma = stressFromStoredSag(s, ctx);
+        if (!sigma) {
+            skipped.push_back(k);
+            continue;
+        }
+        setReference(s, *sigma, kReferenceTemp);
+    }
+    return skipped;
+}
+
+std::optional<std::string> calculateInitialState(model::TySpan& s, const engine::CalcContext& ctx) {
+    auto refused = engine::rebuildGroundProfile(s, ctx.twoPointMethod);
+    struct Restore {
+        model::TySpan& s;
+        bool two;
+        bool active;
+        ~Restore() {
+            if (active) engine::removeAutoProfilePoints(s, two);
+        }
+    } restore{s, ctx.twoPointMethod, !refused};
+    const double sigma = engine::stressFromMeasurements(false, s, ctx);
+    if (!ctx.twoPointMethod) setReference(s, sigma, s.Zam[engine::latestMeasurement(s)].Ta);
+    return refused;
+}
+
+}  // namespace measure

@@ -1,0 +1,32 @@
+#pragma once
+// The initial state of a span from its measurements: the routines that the window, the
+// imports and the line calculation run after the measurements of a span may have changed.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/context.h"
+#include "model/records.h"
+
+namespace measure {
+
+inline constexpr double kReferenceTemp = 25;  // °C, the air temperature of the initial state
+inline constexpr int kQuickFitSteps = 1000000;
+
+// Sag of measurement 1 from its clearance and the ground at mid-span.
+void restoreTvF1(model::TySpan& s);
+// Conductor temperature of measurement k (1 when 0), written into its Tpr.
+void measurementTemperature(model::TySpan& s, int k = 1);
+// Quick initial state: Si at 25 °C without wind, ice and current from the latest
+// measurement's sag (stressFromTwoPoints in the two-point method). Returns false and leaves
+// the span unchanged when the latest measurement has no sag.
+bool BitBtnRsNuClick2(model::TySpan& s, const engine::CalcContext& ctx);
+// "Полный расчёт": the initial state of every span of the line; returns the numbers of the
+// spans left unchanged because their latest measurement has no sag.
+std::vector<int> fullCalculation(model::TyLine& line, const engine::CalcContext& ctx);
+// "Расчёт": ground-profile upkeep around stressFromMeasurements; the stress and its
+// reference state (the air temperature of the latest measurement, no wind, no ice) are
+// stored. Returns the profile limit message when the profile could not be extended.
+std::optional<std::string> calculateInitialState(model::TySpan& s, const engine::CalcContext& ctx);
+
+}  // namespace measure
