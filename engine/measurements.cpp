@@ -62,8 +62,11 @@ double fitStressToSag(const model::TySpan& s, double sigma, double measuredSag, 
     const double L = s.Lpr, dh = suspensionDh(s);
     const double gm = specificLoad(s.Pr, 0, 0, windSpeed, L);
     double step = 0.1, computed = 0;
+    // A catenary always sags: a measured sag below −0.01 m can never be met.
+    if (measuredSag < -0.01 && !withFallback) throw EngineError("no stress reproduces the measured sag");
     for (int i = 0; std::fabs(computed - measuredSag) > 0.01; ++i) {
-        if (i == maxSteps) {
+        // A step too small to change σ cannot bring the sag any closer either.
+        if (i == maxSteps || sigma + step == sigma) {
             if (withFallback) break;
             throw EngineError("no stress reproduces the measured sag");
         }

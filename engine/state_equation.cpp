@@ -99,11 +99,20 @@ LowestPoint lowestPoint(double gamma, double sigma, double L, double dh) {
     double s = L + 2 * sigma * dh / (gamma * L);
     for (int i = 0; i < kLowestPointSteps; ++i) {
         double g = G(s);
-        if (!std::isfinite(g)) throw EngineError("the lowest point of the catenary cannot be found");
         if (std::fabs(g) <= 1e-6) break;
-        s -= g / ((std::sinh(k * s) + std::sinh(k * (2 * L - s))) * k);
+        // Far from the root (a lowest point far outside the span) Newton crawls one unit
+        // of k·s per step; G = 2·sinh(kL)·sinh(k(s − L)) − c has the root it crawls to.
+        if (i == kLowestPointNewtonSteps || !std::isfinite(g)) {
+            s = L + std::asinh(dh * gamma / sigma / (2 * std::sinh(k * L))) / k;
+            break;
+        }
+        const double next = s - g / ((std::sinh(k * s) + std::sinh(k * (2 * L - s))) * k);
+        // At the limit of double precision no further step can change s.
+        if (next == s) break;
+        s = next;
     }
     finiteOr(s, "equivalent span");
+    if (!std::isfinite(G(s))) throw EngineError("the lowest point of the catenary cannot be found");
     return {s, 2 * L - s};
 }
 

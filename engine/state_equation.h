@@ -7,7 +7,8 @@
 
 namespace engine {
 
-inline constexpr int kLowestPointSteps = 1000000;  // Newton steps of lowestPoint
+inline constexpr int kLowestPointSteps = 1000000;     // Newton steps of lowestPoint
+inline constexpr int kLowestPointNewtonSteps = 30;    // then the closed-form root
 inline constexpr int kChangeStateSteps = 10000;    // Newton steps of the catenary state change
 inline constexpr double kIceDensityOfReference = 0.9;  // g/cm³, ice of the initial state
 

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/heat_balance.h"
+#include "fixtures.h"
+
+using namespace engine;
+
+TEST(HeatBalance, WindAngleFactorTable) {
+    const std::pair<double, double> cases[] = {{0, 0.55},  {20, 0.55}, {25, 0.61}, {30, 0.67}, {45, 0.83},
+                                               {79, 0.998}, {80, 1.0},  {90, 1.0},  {-10, 0.55}};
+    for (auto [w, k] : cases) EXPECT_NEAR(windAngleFactor(w), k, 1e-12) << w;
+    EXPECT_EQ(windAngleFactor(30), 0.67);
+}
+
+TEST(HeatBalance, RadiationOnlyAboveAirTemperature) {
+    auto s = fixtures::span300();
+    // Below Ta + 0.1 only convection is left: the coefficient no longer depends on Tc
+    // through radiation, so two close temperatures give the natural-convection values.
+    const double Kcold = heatLossCoef(s, 25.05, 25, 2, 90);
+    const double d = double(2.16f) / 100 * 1.33, nu = 1.328e-5 * (1 + 0.0069 * 25), lambda = 0.0244 * std::sqrt(1 + 0.0069 * 25);
+    const double Re = 2 * d / nu, Gr = 9.81 * d * d * d * 0.05 / 298 / (nu * nu);
+    const double Nu = 0.218 * std::pow(std::sqrt(Re * Re + 0.5 * Gr), 0.6);
+    EXPECT_NEAR(Kcold, 3.1415 * Nu * lambda, 1e-12);
+    const double Khot = heatLossCoef(s, 80, 25, 2, 90);
+    EXPECT_GT(Khot, Kcold);  // radiation adds to it
+}
+
+TEST(HeatBalance, WindLawsSwitchAtTheirThresholds) {
+    auto s = fixtures::span300();
+    const double d = double(2.16f) / 100 * 1.33, nu = 1.328e-5 * (1 + 0.0069 * 20);
+    // Sum form below 1 m/s, root form from 1 m/s: a step in K between 0.99 and 1.0.
+    const double below = heatLossCoef(s, 60, 20, 0.99, 90), at = heatLossCoef(s, 60, 20, 1.0, 90);
+    EXPECT_GT(std::fabs(at - below) / below, 0.02);
+    // Re = 999 keeps the 0.437·Reff^0.5 law, Re = 1000 uses 0.218·Reff^0.6.
+    const double v999 = 999 * nu / d, v1000 = 1000 * nu / d;
+    const double lambda = 0.0244 * std::sqrt(1 + 0.0069 * 20);
+    auto reff = [&](double v) {
+        const double Re = v * d / nu, Gr = 9.81 * d * d * d * 0.001 / 293 / (nu * nu);
+        return v < 1 ? Re + std::sqrt(Gr) : std::sqrt(Re * Re + 0.5 * Gr);
+    };
+    // Tc = Ta + 0.001: no radiation, convection only.
+    EXPECT_NEAR(heatLossCoef(s, 20.001, 20, v999, 90), 3.1415 * 0.437 * std::pow(reff(v999), 0.5) * lambda, 1e-9);
+    EXPECT_NEAR(heatLossCoef(s, 20.001, 20, v1000, 90), 3.1415 * 0.218 * std::pow(reff(v1000), 0.6) * lambda, 1e-9);
+}
+
+TEST(HeatBalance, SolarGain) {
+    auto s = fixtures::span300();
+    s.Tzv = 3;
+    EXPECT_EQ(solarGain(s, 1), 0);  // night
+    s.Tzv = 0;
+    s.H1 = 150;
+    const double low = solarGain(s, 1);
+    s.H1 = 1000;
+    EXPECT_NEAR(solarGain(s, 1) / low, 0.116 * 3 + 0.752, 1e-12);
+    s.H1 = 100;
+    EXPECT_EQ(solarGain(s, 1), low);
+    EXPECT_NEAR(solarGain(s, 0.65), 0.65 * low, 1e-12);
+    s.Tzv = 1;
+    EXPECT_LT(solarGain(s, 1), low);
+}
+
+TEST(HeatBalance, TemperatureForCurrent) {
+    auto s = fixtures::span300();
+    EXPECT_GT(conductorTempForCurrent(s, 25, 2, 90, 0), 25);  // the sun alone
+    s.Tzv = 3;
+    EXPECT_EQ(conductorTempForCurrent(s, 25, 0, 90, 0), 25);  // no wind, no current, no sun
+    s.Tzv = 0;
+    const double t400 = conductorTempForCurrent(s, 25, 2, 90, 400), t600 = conductorTempForCurrent(s, 25, 2, 90, 600);
+    EXPECT_GT(t600, t400);
+    EXPECT_GT(conductorTempForCurrent(s, 30, 2, 90, 400), t400);
+}
+
+TEST(HeatBalance, CurrentAndTemperatureInvertEachOther) {
+    auto s = fixtures::span300();
+    for (double I : {200.0, 450.0, 700.0, 900.0}) {
+        const double T = conductorTempForCurrent(s, 20, 1.5, 60, I);
+        EXPECT_NEAR(currentForConductorTemp(s, T, 20, 1.5, 60), I, 0.005 * I) << I;
+    }
+    // Ampacity falls as the air warms; two conductors carry twice the current.
+    EXPECT_GT(currentForConductorTemp(s, 90, 10, 2, 90), currentForConductorTemp(s, 90, 30, 2, 90));
+    const double one = currentForConductorTemp(s, 90, 20, 2, 90);
+    s.Mpr = 2;
+    EXPECT_DOUBLE_EQ(currentForConductorTemp(s, 90, 20, 2, 90), 2 * one);
+}
+
+TEST(HeatBalance, NoCurrentWhereTheHeatBalanceCannotHold) {
+    auto s = fixtures::span300();
+    EXPECT_EQ(currentForConductorTemp(s, 20, 30, 2, 90), 0);  // conductor colder than the air
+    // Without wind the sun alone heats beyond Ta + 1: negative radicand.
+    EXPECT_EQ(currentForConductorTemp(s, 26, 25, 0, 90), 0);
+}
