@@ -76,7 +76,7 @@ double conductorTempForCurrent(const model::TySpan& s, double Ta, double v, doub
     return T;
 }
 
-double currentForConductorTemp(const model::TySpan& s, double T, double Ta, double v, double w) {
+double currentPerConductor(const model::TySpan& s, double T, double Ta, double v, double w) {
     if (T < Ta) return 0;
     const double K = heatLossCoef(s, T, Ta, v, w);
     const double R = resistanceAt(s, T);
@@ -84,7 +84,11 @@ double currentForConductorTemp(const model::TySpan& s, double T, double Ta, doub
     const double radicand = (K * (T - Ta) - solarGain(s, 1)) / R;
     if (std::isnan(radicand)) throw EngineError("permissible current is not a finite number");
     if (radicand < 0) return 0;
-    return finiteOr(s.Mpr * std::sqrt(radicand), "permissible current");
+    return finiteOr(std::sqrt(radicand), "permissible current");
+}
+
+double currentForConductorTemp(const model::TySpan& s, double T, double Ta, double v, double w) {
+    return s.Mpr * currentPerConductor(s, T, Ta, v, w);
 }
 
 }  // namespace engine

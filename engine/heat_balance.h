@@ -29,5 +29,7 @@ double conductorTempForCurrent(const model::TySpan& s, double Ta, double v, doub
 // Current of the whole phase (Mpr conductors) that holds the conductor at T, A; 0 when the
 // conductor would be colder than the air or the sun alone heats it beyond T.
 double currentForConductorTemp(const model::TySpan& s, double T, double Ta, double v, double w);
+// The same for one conductor.
+double currentPerConductor(const model::TySpan& s, double T, double Ta, double v, double w);
 
 }  // namespace engine

@@ -66,7 +66,8 @@ double fitStressToSag(const model::TySpan& s, double sigma, double measuredSag, 
     if (measuredSag < -0.01 && !withFallback) throw EngineError("no stress reproduces the measured sag");
     for (int i = 0; std::fabs(computed - measuredSag) > 0.01; ++i) {
         // A step too small to change σ cannot bring the sag any closer either.
-        if (i == maxSteps || sigma + step == sigma) {
+        // No positive stress reproduces a sag the search has driven the stress below zero for.
+        if (i == maxSteps || sigma + step == sigma || !(sigma > 0)) {
             if (withFallback) break;
             throw EngineError("no stress reproduces the measured sag");
         }

@@ -36,7 +36,8 @@ double stressFromTwoPoints(const model::TySpan& s, bool useSea);
 
 // The fit of a stress to a measured sag, shared by the routines that start from a first
 // guess: returns the stress one step past the one whose sag is within 0.01 m.
-// maxSteps bounds the search; withFallback keeps the last stress there instead of failing.
+// maxSteps bounds the search; withFallback keeps the last stress there (zero or below when
+// no positive stress fits) instead of failing.
 double fitStressToSag(const model::TySpan& s, double sigma, double measuredSag, double windSpeed, int maxSteps,
                       bool withFallback);
 

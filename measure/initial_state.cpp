@@ -36,6 +36,8 @@ std::optional<double> stressFromStoredSag(const model::TySpan& s, const engine::
     const double g1 = (double(s.Pr.MAl) + s.Pr.MSt) / 1000 / F;
     double sigma = L * L * (gw + g1) / (8 * double(z.Sag));
     sigma = engine::fitStressToSag(s, sigma, z.Sag, z.Vw, kQuickFitSteps, true);
+    // A clearance above the chord (negative sag): no positive stress reproduces it.
+    if (!(sigma > 0)) return 0.0;
     const double gamma = engine::specificLoad(s.Pr, 0, 0, z.Vw, L);
     const double gamma1 = engine::specificLoad(s.Pr, 0, 0, 0, L);
     const double tm = (z.Tpr > 0 && z.Tpr > z.Ta) ? double(z.Tpr) : double(z.Ta);

@@ -1,7 +1,9 @@
 #include "model/format.h"
 
 #include <cstdarg>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace model {
 
@@ -26,6 +28,114 @@ std::string fmt(const char* format, ...) {
         out.resize(std::size_t(n));
     }
     va_end(ap2);
+    return out;
+}
+
+}  // namespace model
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace model {
+
+namespace {
+std::size_t charCount(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+std::string padLeft(std::string s, int width) {
+    std::size_t n = charCount(s);
+    if (width > 0 && n < std::size_t(width)) s.insert(0, std::size_t(width) - n, ' ');
+    return s;
+}
+}  // namespace
+
+std::string fixed(double x, int width, int prec) {
+    if (std::isnan(x)) return padLeft("NAN", width);
+    if (std::isinf(x)) return padLeft(x > 0 ? "INF" : "-INF", width);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(x));
+    std::string digits;
+    digits += buf[0];
+    digits.append(buf + 2, 17);
+    const int exp = std::atoi(std::strchr(buf, 'e') + 1);
+    // N = |x|·10^prec rounded half up, from the 18 significant digits.
+    const int keep = exp + 1 + prec;
+    std::string N;
+    if (keep < 0) {
+        N = "0";
+    } else if (keep == 0) {
+        N = digits[0] >= '5' ? "1" : "0";
+    } else if (keep >= int(digits.size())) {
+        N = digits + std::string(std::size_t(keep) - digits.size(), '0');
+    } else {
+        N = digits.substr(0, std::size_t(keep));
+        if (digits[std::size_t(keep)] >= '5') {
+            int i = int(N.size()) - 1;
+            while (i >= 0 && N[std::size_t(i)] == '9') N[std::size_t(i--)] = '0';
+            if (i < 0)
+                N.insert(0, "1");
+            else
+                ++N[std::size_t(i)];
+        }
+    }
+    if (N.size() < std::size_t(prec) + 1) N.insert(0, std::size_t(prec) + 1 - N.size(), '0');
+    std::string out = x < 0 ? "-" : "";
+    out += N.substr(0, N.size() - std::size_t(prec));
+    if (prec > 0) out += "." + N.substr(N.size() - std::size_t(prec));
+    return padLeft(out, width);
+}
+
+std::string format(std::string_view f, std::initializer_list<FmtArg> args) {
+    std::string out;
+    auto arg = args.begin();
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] != '%') {
+            out += f[i];
+            continue;
+        }
+        if (i + 1 < f.size() && f[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        bool left = false;
+        if (j < f.size() && f[j] == '-') {
+            left = true;
+            ++j;
+        }
+        int width = 0, prec = -1;
+        while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]))) width = width * 10 + (f[j++] - '0');
+        if (j < f.size() && f[j] == '.') {
+            prec = 0;
+            ++j;
+            while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]))) prec = prec * 10 + (f[j++] - '0');
+        }
+        if (j >= f.size() || arg == args.end()) throw std::invalid_argument("format: bad format or too few arguments");
+        const char conv = f[j];
+        const FmtArg& a = *arg++;
+        std::string piece;
+        switch (conv) {
+            case 'f': piece = fixed(a.kind == FmtArg::Kind::Int ? double(a.integer) : a.num, 0, prec < 0 ? 6 : prec); break;
+            case 'd':
+            case 'u': piece = std::to_string(a.kind == FmtArg::Kind::Int ? a.integer : static_cast<long long>(a.num)); break;
+            case 's': piece = std::string(a.str); break;
+            default: throw std::invalid_argument("format: unsupported conversion");
+        }
+        const std::size_t n = charCount(piece);
+        if (width > 0 && n < std::size_t(width)) {
+            if (left)
+                piece.append(std::size_t(width) - n, ' ');
+            else
+                piece.insert(0, std::size_t(width) - n, ' ');
+        }
+        out += piece;
+        i = j;
+    }
     return out;
 }
 

@@ -7,3 +7,33 @@ namespace model {
 [[gnu::format(printf, 1, 2)]] std::string fmt(const char* format, ...);
 
 }  // namespace model
+
+#include <initializer_list>
+#include <string_view>
+
+namespace model {
+
+// One argument of `format`: a number or a text.
+struct FmtArg {
+    enum class Kind { Num, Int, Str } kind;
+    double num = 0;
+    long long integer = 0;
+    std::string_view str;
+    FmtArg(double x) : kind(Kind::Num), num(x) {}
+    FmtArg(float x) : kind(Kind::Num), num(double(x)) {}
+    FmtArg(int x) : kind(Kind::Int), integer(x) {}
+    FmtArg(long long x) : kind(Kind::Int), integer(x) {}
+    FmtArg(unsigned x) : kind(Kind::Int), integer(x) {}
+    FmtArg(std::string_view s) : kind(Kind::Str), str(s) {}
+    FmtArg(const std::string& s) : kind(Kind::Str), str(s) {}
+    FmtArg(const char* s) : kind(Kind::Str), str(s) {}
+};
+
+// The report formats ("%6.2f", "%5s", "%7u", "%10d"): fixed-point numbers are rounded half
+// away from zero on their 18 significant digits, and widths count characters, not bytes,
+// so Cyrillic texts line up.
+std::string format(std::string_view fmt, std::initializer_list<FmtArg> args);
+// "%W.Pf" of x.
+std::string fixed(double x, int width, int prec);
+
+}  // namespace model

@@ -1,0 +1,44 @@
+#pragma once
+// The calculation commands as the window runs them, without the window: each returns
+// its messages and report; the breaking-force question is asked through a callback.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/context.h"
+#include "engine/span_report.h"
+#include "model/records.h"
+
+namespace measure {
+
+enum class MessageKind { Custom, Confirmation, Error };
+struct Message {
+    std::string text;
+    MessageKind kind = MessageKind::Custom;
+};
+
+inline constexpr const char* kNoMidSpanSeaLevel = "не задан уровень моря в пролёте по замеру в середине пролёта";
+inline constexpr const char* kNoObstacleSeaLevel = "не задан уровень моря в пролёте по препятствию №";
+inline constexpr const char* kNoBreakingForceQuestion =
+    "Отсутствуют данные в справочнике по указанной марке провода - разрывное усилие. Продолжить расчёт? ";
+inline constexpr const char* kNegativeStress = "Некорректные пролёты, напряжение отрицательное";
+inline constexpr const char* kCreateSpan = "Создайте пролёт";
+
+// Asked with Yes/No; true means Yes.
+using Question = std::function<bool(const std::string& text)>;
+
+struct SpanFlowResult {
+    std::vector<Message> messages;        // in the order the window shows them
+    std::optional<engine::SpanReport> report;
+    bool stopped = false;                 // a check or an error ended the command
+};
+
+// "Расчет пролета" of the toolbar: checks, profile upkeep, initial state, report. The
+// span's recomputed initial state stays in it.
+SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx,
+                               const Question& ask);
+// "Расчет пролета" of the menu: the report from the stored initial state, no checks.
+SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx);
+
+}  // namespace measure
