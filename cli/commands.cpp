@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <fstream>
 #include <iostream>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include "cli/session.h"
 #include "engine/error.h"
 #include "measure/flows.h"
+#include "model/files.h"
 #include "model/line_file.h"
+#include "model/text.h"
 
 namespace cli {
 
@@ -17,7 +20,11 @@ const char* const kUsage =
     "usage:\n"
     "  ksr dump FILE.ksr\n"
     "  ksr check FILE.ksr [--data DIR]\n"
-    "  ksr span-report FILE.ksr --line N --span K [--data DIR] [--pue 6|7] [--method one|two] [--menu] [--json] [--save]\n";
+    "  ksr span-report FILE.ksr --line N --span K [--data DIR] [--pue 6|7] [--method one|two] [--menu] [--json] [--save]\n"
+    "  ksr line-report FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save] [--jobs J]\n"
+    "  ksr temp-report FILE.ksr (--line N | --all) [--data DIR] [--pue 6|7] [--out PATH]\n"
+    "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH]\n"
+    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH]\n";
 
 namespace {
 
@@ -162,6 +169,112 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
     return kExitOk;
 }
 
+int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o(args, {"data", "pue", "method", "line", "jobs"}, {"json", "save"});
+    Session s;
+    openSession(s, o);
+    if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
+    const int li = lineNumber(o, s);
+    const int jobs = o.integer("jobs", 1, 1024).value_or(0);
+    model::TyLine& line = s.set.line(li);
+    s.ctx.twoPointMethod = twoPointMethod(o, line.Spans[1]);
+    auto res = measure::lineCalculation(line, s.ctx, [](const std::string&) { return true; }, jobs);
+    if (o.has("save")) model::WriteLineFile(s.lineFile, s.set);
+    if (res.stopped || !res.report) {
+        printMessages(res.messages, err);
+        return kExitBadInput;
+    }
+    const auto& rep = *res.report;
+    if (!o.has("json")) {
+        printReport(rep.report, out, stdoutIsTerminal(out));
+        return kExitOk;
+    }
+    std::string text;
+    JsonWriter j(text);
+    j.beginObject();
+    j.value("line", li);
+    const auto& t = rep.totals;
+    auto spanName = [&](int k) {
+        return k >= 1 && k <= line.SpanCount ? line.Spans[std::size_t(k)].Nop1 + " - " + line.Spans[std::size_t(k)].Nop2 : "";
+    };
+    j.beginObject("totals");
+    j.value("maxCurrent", t.minMaxCurrent);
+    j.value("maxCurrentSpan", spanName(t.minMaxCurrentSpan));
+    j.value("longTermCurrent", t.minLongTermCurrent);
+    j.value("clearanceCurrent", t.minClearanceCurrent);
+    j.value("clearanceCurrentSpan", spanName(t.minClearanceCurrentSpan));
+    j.value("maxConductorTemp", t.maxConductorTemp);
+    j.value("maxConductorTempSpan", spanName(t.maxConductorTempSpan));
+    j.endObject();
+    j.beginArray("rows");
+    for (const auto& r : rep.rows) {
+        const auto& sp = line.Spans[std::size_t(r.span)];
+        j.beginObject();
+        j.value("span", r.span);
+        j.value("supports", spanName(r.span));
+        j.value("obstacle", r.obstacle);
+        j.value("red", r.red);
+        j.value("phaseMaxCurrent", sp.Mpr * r.Imd);
+        j.value("phaseLongTermCurrent", sp.Mpr * r.Idd);
+        j.value("phaseClearanceCurrent", sp.Mpr * r.Ip);
+        j.value("conductorTemp", r.Tc);
+        j.value("heatedTemp", r.Th);
+        j.value("stress", r.stress);
+        j.value("maxTension", r.maxTension);
+        j.value("sagMid", r.sagMid);
+        j.value("minClearance", r.minClearance);
+        j.value("groundTemp", r.Tg);
+        if (r.hasObstacle) {
+            j.value("obstacleClearance", r.obstacleClearance);
+            j.value("obstacleTemp", r.To);
+        }
+        j.endObject();
+    }
+    j.endArray();
+    jsonLines(j, rep.report);
+    j.endObject();
+    out << text;
+    return kExitOk;
+}
+
+// Writes text lines to a report file in CP1251 with CR LF, new or appended.
+void writeReportFile(const std::filesystem::path& path, const engine::Report& r, bool append) {
+    std::string bytes;
+    for (const auto& l : r.lines) bytes += model::utf8ToCp1251(l.text) + "\r\n";
+    std::ofstream f(path, append ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc);
+    if (!f || !f.write(bytes.data(), std::streamsize(bytes.size())) || !f.flush())
+        throw model::FileError("cannot write " + path.string());
+}
+
+// The report file as text for the screen: CP1251 to UTF-8, CR LF to LF.
+std::string readReportFile(const std::filesystem::path& path) {
+    auto bytes = model::readWholeFile(path);
+    std::string text = model::cp1251ToUtf8(std::string(bytes.begin(), bytes.end()));
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
+
+int cmdTempReport(const std::vector<std::string>& args, std::ostream& out) {
+    Options o(args, {"data", "pue", "line", "out", "jobs"}, {"all"});
+    Session s;
+    openSession(s, o);
+    if (o.has("all") == o.has("line")) throw UsageError("temp-report needs either --line N or --all");
+    const std::filesystem::path file = o.value("out").value_or("ksrras.txt");
+    const int jobs = o.integer("jobs", 1, 1024).value_or(0);
+    if (o.has("all")) {
+        for (int li = 1; li <= s.set.LineCount; ++li)
+            writeReportFile(file, engine::permissibleTempReport(s.set.line(li), s.ctx, nullptr, jobs), li > 1);
+        if (s.set.LineCount == 0) writeReportFile(file, {}, false);
+    } else {
+        if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
+        writeReportFile(file, engine::permissibleTempReport(s.set.line(lineNumber(o, s)), s.ctx, nullptr, jobs), false);
+    }
+    out << readReportFile(file);
+    return kExitOk;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -172,6 +285,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "dump") return cmdDump(rest, out);
         if (cmd == "check") return cmdCheck(rest, out, err);
         if (cmd == "span-report") return cmdSpanReport(rest, out, err);
+        if (cmd == "line-report") return cmdLineReport(rest, out, err);
+        if (cmd == "temp-report") return cmdTempReport(rest, out);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
         return kExitBadInput;

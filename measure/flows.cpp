@@ -1,5 +1,7 @@
 #include "measure/flows.h"
 
+#include <vector>
+
 #include "engine/error.h"
 #include "engine/geometry.h"
 #include "engine/measurements.h"
@@ -13,7 +15,8 @@ namespace {
 // the user's points whatever happens.
 template <class Body>
 void withProfile(model::TySpan& span, const engine::CalcContext& ctx, SpanFlowResult& out, Body body) {
-    if (auto refused = engine::rebuildGroundProfile(span, ctx.twoPointMethod)) out.messages.push_back({*refused});
+    const auto refused = engine::rebuildGroundProfile(span, ctx.twoPointMethod);
+    if (refused) out.messages.push_back({*refused});
     try {
         body();
     } catch (const engine::EngineError&) {
@@ -21,7 +24,8 @@ void withProfile(model::TySpan& span, const engine::CalcContext& ctx, SpanFlowRe
         out.stopped = true;
         out.report.reset();
     }
-    engine::removeAutoProfilePoints(span, ctx.twoPointMethod);
+    // Nothing was added to a refused profile; removing would only risk a user's point.
+    if (!refused) engine::removeAutoProfilePoints(span, ctx.twoPointMethod);
 }
 
 void report(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx, SpanFlowResult& out) {
@@ -71,6 +75,61 @@ SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, c
 SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx) {
     SpanFlowResult out;
     withProfile(span, ctx, out, [&] { report(line, span, ctx, out); });
+    return out;
+}
+
+}  // namespace measure
+
+namespace measure {
+
+void recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx) {
+    restoreTvF1(span);
+    measurementTemperature(span, 1);
+    BitBtnRsNuClick2(span, ctx);
+}
+
+LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs,
+                               engine::Progress* progress) {
+    LineFlowResult out;
+    auto stop = [&](std::string text) {
+        out.messages.push_back({std::move(text)});
+        out.stopped = true;
+        return out;
+    };
+    for (int k = 1; k <= line.SpanCount; ++k) {
+        model::TySpan& s = line.Spans[std::size_t(k)];
+        const std::string where = s.Nop1 + " - " + s.Nop2;
+        if (!engine::hasMidSpanElevation(s) && s.UseSea == 1)
+            return stop(kLineNoMidSpanSeaLevel + where + " по замеру в середине пролёта");
+        if (int n = engine::firstObstacleWithoutElevation(s); n > 0 && s.UseSea == 1)
+            return stop(kLineNoMidSpanSeaLevel + where + " по препятствию №" + std::to_string(n));
+        if (!(s.Frz > 0) && !(ask && ask(std::string(kNoBreakingForceQuestion) + "(пролёт " + where + ")"))) {
+            out.stopped = true;
+            return out;
+        }
+    }
+    std::vector<bool> extended(std::size_t(line.SpanCount) + 1, false);
+    for (int k = 1; k <= line.SpanCount; ++k) {
+        auto refused = engine::rebuildGroundProfile(line.Spans[std::size_t(k)], ctx.twoPointMethod);
+        if (refused) out.messages.push_back({*refused});
+        extended[std::size_t(k)] = !refused;
+    }
+    try {
+        for (int k = 1; k <= line.SpanCount && !out.stopped; ++k)
+            if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, line.Spans[std::size_t(k)]); !msg.empty()) {
+                out.messages.push_back({msg});
+                out.stopped = true;
+            }
+        if (!out.stopped)
+            out.report = engine::lineResultsReport(
+                line, ctx, [&](model::TySpan& s) { recomputeInitialState(s, ctx); }, jobs, progress);
+    } catch (const engine::EngineError&) {
+        out.messages.push_back({engine::kCalcErrorMessage});
+        out.stopped = true;
+        out.report.reset();
+    }
+    for (int k = 1; k <= line.SpanCount; ++k)
+        if (extended[std::size_t(k)]) engine::removeAutoProfilePoints(line.Spans[std::size_t(k)], ctx.twoPointMethod);
     return out;
 }
 

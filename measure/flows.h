@@ -42,3 +42,25 @@ SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, c
 SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx);
 
 }  // namespace measure
+
+#include "engine/line_report.h"
+
+namespace measure {
+
+inline constexpr const char* kLineNoMidSpanSeaLevel = "не задан уровень моря в пролёте ";
+
+struct LineFlowResult {
+    std::vector<Message> messages;
+    std::optional<engine::LineReport> report;
+    bool stopped = false;
+};
+
+// "Расчет ВЛ" of the toolbar: the checks of every span, then the line calculation with the
+// ground-profile upkeep around it and each span's initial state recomputed before its rows.
+LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs = 0,
+                               engine::Progress* progress = nullptr);
+
+// The three initial-state routines a line calculation runs for each span.
+void recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx);
+
+}  // namespace measure

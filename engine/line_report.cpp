@@ -1,0 +1,233 @@
+#include "engine/line_report.h"
+
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "engine/currents.h"
+#include "engine/geometry.h"
+#include "engine/heat_balance.h"
+#include "engine/transient.h"
+#include "model/format.h"
+
+namespace engine {
+
+using model::format;
+
+void parallelFor(int count, int jobs, const std::function<void(int)>& work) {
+    if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    jobs = std::min(jobs, count);
+    if (jobs <= 1) {
+        for (int i = 0; i < count; ++i) work(i);
+        return;
+    }
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto worker = [&] {
+        for (int i; (i = next.fetch_add(1)) < count;) {
+            try {
+                work(i);
+            } catch (...) {
+                std::lock_guard lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                next = count;  // stop handing out work
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < jobs; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+
+const char* const kRule = " ----------------------------------------------------------------------------------------------------------------------------------------------------";
+const char* const kSeparator =
+    " |------------+------+------+------+------+------+------+------+------+------+------+------+------+------+------+----------+------+----------+------|";
+const char* const kClosing =
+    " |--------------------------------------------------------------------------------------------------------------------------------------------------|";
+
+std::string permissibleTempText(double T, double Tmax) {
+    if (T > Tmax) return " > max";
+    if (T < 0) return "   0  ";
+    return format("%4.1f", {T});
+}
+
+// The state at the end of the design current's heating curve for obstacle k; its end
+// temperature. The state at each step would be overwritten, so only the last is computed.
+double heatUp(model::TySpan& s, int k, double tolerance, SpanState& st, bool firstObstacleOnly) {
+    const auto h = heatingCurve(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr, 1, tolerance);
+    const double T = s.Bgv > 0.1f ? double(s.Tvv) : h.Tprev;
+    if (firstObstacleOnly)
+        computeSpanStateFirstObstacle(s, T, st);
+    else
+        computeSpanState(s, k, T, st);
+    return h.T;
+}
+
+std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int spanNo, const CalcContext& ctx) {
+    std::vector<LineRow> rows;
+    const int count = std::max(1, s.PrepCount);
+    const double Tmax = s.Pr.TMax;
+    const double sigmaP = s.Frz / loadSection(s.Pr) / 9.81 / 2, Fp = double(s.Frz) / 9.81 / 2;
+    const double G = permissibleGroundClearance(line, s, ctx);
+    for (int j = 1; j <= count; ++j) {
+        LineRow r;
+        r.span = spanNo;
+        r.obstacle = j;
+        r.hasObstacle = s.PrepCount > 0 && s.Prep[j].Lprep > 0.1f;
+        const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
+        r.Ig = ground.current;
+        r.Tg = ground.conductorTemp;
+        r.Ip = r.Ig;
+        if (r.hasObstacle) {
+            const auto ob = searchObstacleCurrent(line, s, j, s.Tvv, ctx, true);
+            r.Io = ob.current;
+            r.To = ob.conductorTemp;
+            r.Ip = std::min(r.Ig, r.Io);
+        }
+        SpanState heated;
+        r.Th = heatUp(s, j, 0.1, heated, false);
+        r.obstacleClearance = std::fabs(heated.obstacleClearance);
+        r.Imd = currentPerConductor(s, Tmax, s.Tvv, s.Vv, s.Alfv);
+        r.Idd = currentPerConductor(s, ctx.TDop, s.Tvv, s.Vv, s.Alfv);
+        r.Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr);
+        SpanState st;
+        computeAndDrawSpan(s, j, false, r.Tc, st, nullptr);
+        r.stress = st.stress;
+        r.maxTension = st.maxTension;
+        r.sagMid = st.sagMid;
+        r.minClearance = st.minClearance;
+        // The design current heating the conductor beyond its maximum temperature breaks
+        // the rules as much as a clearance does.
+        r.red = sigmaP < st.stress || Fp < st.maxTension || st.minClearance < G || (r.hasObstacle && r.To <= 0) ||
+                r.Ig <= 0 || r.Tc > Tmax;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+}  // namespace
+
+LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare, int jobs,
+                             Progress* progress) {
+    LineReport out;
+    const int n = line.SpanCount;
+    std::vector<std::vector<LineRow>> perSpan(std::size_t(std::max(n, 0)));
+    std::atomic<int> done{0};
+    std::atomic<bool> cancelled{false};
+    std::mutex progressMutex;
+    if (progress) progress->setProgress(0, n);
+    parallelFor(n, jobs, [&](int i) {
+        if (cancelled) return;
+        model::TySpan& s = line.Spans[std::size_t(i + 1)];
+        if (prepare) prepare(s);
+        perSpan[std::size_t(i)] = spanRows(line, s, i + 1, ctx);
+        const int d = ++done;
+        if (progress) {
+            std::lock_guard lock(progressMutex);
+            progress->setProgress(d, n);
+            if (progress->cancelled()) cancelled = true;
+        }
+    });
+    out.cancelled = cancelled;
+    if (progress) progress->setProgress(0, n);
+
+    Report& r = out.report;
+    r.add("       Результаты расчета");
+    r.add("       для ВЛ " + lineTitle(line));
+    r.add(kRule);
+    r.add(" |            |             |         Исходные данные          |  Допустимые токи,А |Темпер|Напряж|Тяжен.|Стрела|  Габарит, м     |Доп. темп.пр.    |");
+    r.add(" |   Пролет   |№ Препятствия|----------------------------------|--------------------|прово-|в про-|пров.,|провес|-----------------|-----------------|");
+    r.add(" |            |             |tв,гр.| v,м/с|Уг.вет|Солн.р| Ток,А|Макс.д|Дл.доп|По габ|да,гр.| воде |  кГ  |   м  |До зем мин|До пр.|До зем мин|До пр.|");
+    r.add(kSeparator);
+    static const char* const kSky[4] = {"ясно  ", "облач.", "пасм. ", "ночн. "};
+    std::string sky = "";
+    LineTotals& t = out.totals;
+    for (int i = 1; i <= n && !out.cancelled; ++i) {
+        const model::TySpan& s = line.Spans[std::size_t(i)];
+        const double m = s.Mpr;
+        if (s.Tzv >= 0 && s.Tzv <= 3) sky = kSky[s.Tzv];  // another value keeps the previous row's text
+        for (const LineRow& row : perSpan[std::size_t(i - 1)]) {
+            if (m * row.Ip < t.minClearanceCurrent) {
+                t.minClearanceCurrent = m * row.Ip;
+                t.minClearanceCurrentSpan = i;
+            }
+            if (row.Th > t.maxConductorTemp) {
+                t.maxConductorTemp = row.Th;
+                t.maxConductorTempSpan = i;
+            }
+            if (m * row.Imd < t.minMaxCurrent) {
+                t.minMaxCurrent = m * row.Imd;
+                t.minMaxCurrentSpan = i;
+            }
+            if (m * row.Idd < t.minLongTermCurrent) t.minLongTermCurrent = m * row.Idd;
+            const std::string obstacleText = row.hasObstacle ? format("%6.2f", {row.obstacleClearance}) : "    - ";
+            const std::string toText = row.hasObstacle ? permissibleTempText(row.To, s.Pr.TMax) : "    - ";
+            r.add(" | " + format("%5s-%5s", {s.Nop1, s.Nop2}) + format("|%7u      ", {row.obstacle}) +
+                      format("|%6.0f|%6.1f|%6.0f|%6s|%6.0f|%6.0f|%6.0f|%6.0f|%6.0f|%6.2f|%6.0f|%6.2f|  %6.2f  |%6s|  %6s  |%6s|",
+                             {s.Tvv, s.Vv, s.Alfv, sky, s.Iv, m * row.Imd, m * row.Idd, m * row.Ip, row.Tc, row.stress,
+                              row.maxTension, row.sagMid, row.minClearance, obstacleText,
+                              permissibleTempText(row.Tg, s.Pr.TMax), toText}),
+                  row.red ? Colour::Red : Colour::Black);
+            r.add(i == n ? kClosing : kSeparator);
+            out.rows.push_back(row);
+        }
+    }
+    auto where = [&](int k) {
+        if (k < 1 || k > n) return std::string(" в пролете  - ");
+        return " в пролете " + line.Spans[std::size_t(k)].Nop1 + " - " + line.Spans[std::size_t(k)].Nop2;
+    };
+    r.add("");
+    r.add(format(" Макс. допустимый ток, А       - %6.0f", {t.minMaxCurrent}));
+    r.add(where(t.minMaxCurrentSpan));
+    r.add(format(" Длит. допустимый ток, А       - %6.0f", {t.minLongTermCurrent}));
+    r.add(format(" Допустимый ток по габариту, А - %6.0f", {t.minClearanceCurrent}));
+    r.add(where(t.minClearanceCurrentSpan));
+    r.add(format(" Макс. температура провода, оС - %6.0f", {t.maxConductorTemp}));
+    r.add(where(t.maxConductorTempSpan));
+    return out;
+}
+
+Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, std::vector<TempRow>* rowsOut, int jobs) {
+    const int n = line.SpanCount;
+    std::vector<TempRow> rows(std::size_t(std::max(n, 0)));
+    parallelFor(n, jobs, [&](int i) {
+        model::TySpan s = line.Spans[std::size_t(i + 1)];
+        TempRow& row = rows[std::size_t(i)];
+        row.span = i + 1;
+        const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
+        row.Tg = ground.conductorTemp;
+        row.hasObstacle = s.Prep[1].Lprep > 0.1f;
+        if (row.hasObstacle) row.To = searchObstacleCurrent(line, s, 1, s.Tvv, ctx, false).conductorTemp;
+        SpanState st;
+        row.Th = heatUp(s, 1, 0.01, st, true);
+        row.minClearance = st.minClearance;
+        row.obstacleClearance = st.obstacleClearance;
+    });
+    Report r;
+    const char* const kDashes = "--------------------------------------------------------------";
+    r.add("            ВЛ " + lineTitle(line));
+    r.add(kDashes);
+    r.add("|            |Температура|    Габарит, м   |Доп. темп.провода|");
+    r.add("|   Пролет   |  провода, |-----------------|-----------------|");
+    r.add("|            |    град   |До земли|До преп.|До земли|До преп.|");
+    r.add("|------------+-----------+--------+--------+--------+--------|");
+    for (const TempRow& row : rows) {
+        const model::TySpan& s = line.Spans[std::size_t(row.span)];
+        r.add("| " + format("%5s-%5s", {s.Nop1, s.Nop2}) +
+              format("|%11.0f|%8.2f|%8s|%8.0f|%8s|",
+                     {row.Th, row.minClearance, row.hasObstacle ? format("%8.2f", {row.obstacleClearance}) : "    - ", row.Tg,
+                      row.hasObstacle ? format("%8.0f", {row.To}) : "    - "}));
+    }
+    r.add(kDashes);
+    if (rowsOut) *rowsOut = std::move(rows);
+    return r;
+}
+
+}  // namespace engine

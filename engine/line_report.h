@@ -1,0 +1,70 @@
+#pragma once
+// The reports of a whole line: the results table of every span and obstacle with the
+// line's limiting currents, and the permissible conductor temperatures.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/context.h"
+#include "engine/report.h"
+#include "model/records.h"
+
+namespace engine {
+
+// Feedback of long work: the window's progress bar and its cancel button.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual void setProgress(int done, int total) = 0;
+    virtual bool cancelled() = 0;
+};
+
+// Recomputes a span's initial state from its measurements before its rows.
+using SpanHook = std::function<void(model::TySpan&)>;
+
+struct LineRow {
+    int span = 0, obstacle = 0;
+    bool hasObstacle = false;
+    double Ig = 0, Tg = 0, Io = 0, To = 0;  // per conductor
+    double Imd = 0, Idd = 0, Ip = 0;        // per conductor
+    double Tc = 0, Th = 0;
+    double stress = 0, maxTension = 0, sagMid = 0, minClearance = 0;
+    double obstacleClearance = 0;           // |clearance| at the end of the heating curve
+    bool red = false;
+};
+
+struct LineTotals {
+    double minMaxCurrent = 100000;  // smallest Mpr·Imd, A
+    int minMaxCurrentSpan = 0;
+    double minLongTermCurrent = 100000;
+    double minClearanceCurrent = 100000;
+    int minClearanceCurrentSpan = 0;
+    double maxConductorTemp = -1000;
+    int maxConductorTempSpan = 0;
+};
+
+struct LineReport {
+    Report report;
+    std::vector<LineRow> rows;
+    LineTotals totals;
+    bool cancelled = false;
+};
+
+// jobs: threads to spread the spans over (0: all cores); the text does not depend on it.
+LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare, int jobs = 0,
+                             Progress* progress = nullptr);
+
+struct TempRow {
+    int span = 0;
+    bool hasObstacle = false;
+    double Th = 0, minClearance = 0, obstacleClearance = 0, Tg = 0, To = 0;
+};
+// The block of one line in "ksrras.txt".
+Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, std::vector<TempRow>* rows = nullptr,
+                             int jobs = 0);
+
+// Runs work(i) for i in [0, count) on up to jobs threads (0: all cores).
+void parallelFor(int count, int jobs, const std::function<void(int)>& work);
+
+}  // namespace engine
