@@ -9,6 +9,7 @@
 #include "cli/json.h"
 #include "cli/session.h"
 #include "engine/error.h"
+#include "engine/studies.h"
 #include "measure/flows.h"
 #include "model/files.h"
 #include "model/line_file.h"
@@ -275,6 +276,39 @@ int cmdTempReport(const std::vector<std::string>& args, std::ostream& out) {
     return kExitOk;
 }
 
+int cmdStudy(const std::vector<std::string>& args, std::ostream& out, bool sweep) {
+    std::set<std::string> valued = {"data", "pue", "line", "span", "out"};
+    if (!sweep) valued.insert({"nt", "dt", "nv", "dv", "ni", "di"});
+    Options o(args, valued, {});
+    Session s;
+    openSession(s, o);
+    if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
+    const model::TyLine& line = s.set.line(lineNumber(o, s));
+    const model::TySpan& span = line.Spans[std::size_t(o.requiredInteger("span", 1, line.SpanCount))];
+    engine::Report r;
+    if (sweep) {
+        r = engine::latitudeSweep(span, s.config.TDop);
+    } else {
+        engine::SeriesSettings k;
+        k.NT = o.requiredInteger("nt", 1, 100);
+        k.NV = o.requiredInteger("nv", 1, 100);
+        k.NI = o.requiredInteger("ni", 1, 100);
+        auto step = [&](const char* name) {
+            auto v = o.number(name);
+            if (!v) throw UsageError(std::string("--") + name + " is required");
+            return static_cast<float>(*v);
+        };
+        k.dT = step("dt");
+        k.dV = step("dv");
+        k.dI = step("di");
+        r = engine::calculationSeries(span, s.config.TDop, k);
+    }
+    const std::filesystem::path file = o.value("out").value_or("111.txt");
+    writeReportFile(file, r, false);
+    out << readReportFile(file);
+    return kExitOk;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -287,6 +321,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "span-report") return cmdSpanReport(rest, out, err);
         if (cmd == "line-report") return cmdLineReport(rest, out, err);
         if (cmd == "temp-report") return cmdTempReport(rest, out);
+        if (cmd == "series") return cmdStudy(rest, out, false);
+        if (cmd == "sweep") return cmdStudy(rest, out, true);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
         return kExitBadInput;

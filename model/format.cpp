@@ -54,39 +54,9 @@ std::string padLeft(std::string s, int width) {
 }  // namespace
 
 std::string fixed(double x, int width, int prec) {
-    if (std::isnan(x)) return padLeft("NAN", width);
-    if (std::isinf(x)) return padLeft(x > 0 ? "INF" : "-INF", width);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(x));
-    std::string digits;
-    digits += buf[0];
-    digits.append(buf + 2, 17);
-    const int exp = std::atoi(std::strchr(buf, 'e') + 1);
-    // N = |x|·10^prec rounded half up, from the 18 significant digits.
-    const int keep = exp + 1 + prec;
-    std::string N;
-    if (keep < 0) {
-        N = "0";
-    } else if (keep == 0) {
-        N = digits[0] >= '5' ? "1" : "0";
-    } else if (keep >= int(digits.size())) {
-        N = digits + std::string(std::size_t(keep) - digits.size(), '0');
-    } else {
-        N = digits.substr(0, std::size_t(keep));
-        if (digits[std::size_t(keep)] >= '5') {
-            int i = int(N.size()) - 1;
-            while (i >= 0 && N[std::size_t(i)] == '9') N[std::size_t(i--)] = '0';
-            if (i < 0)
-                N.insert(0, "1");
-            else
-                ++N[std::size_t(i)];
-        }
-    }
-    if (N.size() < std::size_t(prec) + 1) N.insert(0, std::size_t(prec) + 1 - N.size(), '0');
-    std::string out = x < 0 ? "-" : "";
-    out += N.substr(0, N.size() - std::size_t(prec));
-    if (prec > 0) out += "." + N.substr(N.size() - std::size_t(prec));
-    return padLeft(out, width);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", prec, x);
+    return padLeft(buf, width);
 }
 
 std::string format(std::string_view f, std::initializer_list<FmtArg> args) {

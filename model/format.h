@@ -29,9 +29,8 @@ struct FmtArg {
     FmtArg(const char* s) : kind(Kind::Str), str(s) {}
 };
 
-// The report formats ("%6.2f", "%5s", "%7u", "%10d"): fixed-point numbers are rounded half
-// away from zero on their 18 significant digits, and widths count characters, not bytes,
-// so Cyrillic texts line up.
+// The report formats ("%6.2f", "%5s", "%7u", "%10d") as printf has them, except that widths
+// count characters, not bytes, so Cyrillic texts line up.
 std::string format(std::string_view fmt, std::initializer_list<FmtArg> args);
 // "%W.Pf" of x.
 std::string fixed(double x, int width, int prec);
