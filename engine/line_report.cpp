@@ -76,12 +76,13 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
     const double Tmax = s.Pr.TMax;
     const double sigmaP = s.Frz / loadSection(s.Pr) / 9.81 / 2, Fp = double(s.Frz) / 9.81 / 2;
     const double G = permissibleGroundClearance(line, s, ctx);
+    // The ground search does not depend on the obstacle: once per span.
+    const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
     for (int j = 1; j <= count; ++j) {
         LineRow r;
         r.span = spanNo;
         r.obstacle = j;
         r.hasObstacle = s.PrepCount > 0 && s.Prep[j].Lprep > 0.1f;
-        const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
         r.Ig = ground.current;
         r.Tg = ground.conductorTemp;
         r.Ip = r.Ig;

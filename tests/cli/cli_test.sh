@@ -66,6 +66,31 @@ for s in "line 1, span 1: Mpr 0 is outside 1..20" "RegG 9 is outside 1..7" "line
   grep -qF "$s" "$tmp/out" && ok || bad "odd values: missing '$s' in: $(cat "$tmp/out")"
 done
 
+# Calculating commands on the demo network.
+cd "$tmp"
+expect 0 "span report" -- span-report "$demo" --line 1 --span 4 --data "$data"
+grep -q "РАБОТАТЬ ПРИ ЗАДАННЫХ УСЛОВИЯХ" "$tmp/out" && ok || bad "span report verdict: $(cat "$tmp/out")"
+expect 0 "span report json" -- span-report "$demo" --line 1 --span 4 --data "$data" --json
+python3 -c "import json,sys; d=json.load(open(sys.argv[1])); assert d['sections'][0]['obstacle']==1 and 'verdict' in d and d['lines']" "$tmp/out" && ok || bad "span report json"
+cp "$demo" "$tmp/demo.ksr"
+expect 0 "line report" -- line-report "$tmp/demo.ksr" --line 1 --data "$data" --jobs 2
+grep -q "Допустимый ток по габариту, А" "$tmp/out" && ok || bad "line report totals"
+cmp -s "$demo" "$tmp/demo.ksr" && ok || bad "line report without --save changed the file"
+expect 0 "line report saved" -- line-report "$tmp/demo.ksr" --line 1 --data "$data" --save
+cmp -s "$demo" "$tmp/demo.ksr" && bad "--save left the file as it was" || ok
+expect 0 "temp report" -- temp-report "$demo" --line 1 --data "$data" --out "$tmp/t.txt"
+[ -s "$tmp/t.txt" ] && grep -q "Доп. темп.провода" "$tmp/out" && ok || bad "temp report file"
+expect 2 "span out of range" -- span-report "$demo" --line 1 --span 13 --data "$data"
+one_line_stderr "span out of range"
+expect 2 "line out of range" -- line-report "$demo" --line 2 --data "$data"
+expect 2 "bad method" -- span-report "$demo" --line 1 --span 1 --method three --data "$data"
+expect 2 "bad pue" -- span-report "$demo" --line 1 --span 1 --pue 8 --data "$data"
+expect 2 "temp report without line" -- temp-report "$demo" --data "$data"
+expect 2 "series without counts" -- series "$demo" --line 1 --span 1 --data "$data"
+expect 2 "missing data folder" -- span-report "$demo" --line 1 --span 1 --data "$tmp/nowhere"
+one_line_stderr "missing data folder"
+cd - >/dev/null
+
 if [ -n "$examples" ] && [ -f "$examples/net1/network.ksr" ]; then
   expect 0 "check example network" -- check "$examples/net1/network.ksr" --data "$examples/net1"
 fi

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs the batch tool on the example networks and compares every output byte for byte with
+# what an independent implementation printed for them.
+set -u
+ksr=${1:?ksr}; ex=${2:?examples folder}
+if [ ! -d "$ex/net1" ]; then echo "examples: no example networks beside the project"; exit 0; fi
+pass=0; fail=0
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+same() {  # name, expected file, actual file
+  if cmp -s "$2" "$3"; then pass=$((pass+1)); else fail=$((fail+1)); echo "DIFF $1"; diff "$3" "$2" | head -n 6; fi
+}
+for net in net1 net2; do
+  d=$ex/$net; e=$d/expected
+  cd "$work"
+  for f in "$e"/span-report-L*-S*.txt; do
+    b=$(basename "$f" .txt); l=${b#span-report-L}; s=${l#*-S}; l=${l%-S*}
+    "$ksr" span-report "$d/network.ksr" --line "$l" --span "$s" --data "$d" >out.txt 2>err.txt
+    same "$net $b" "$f" out.txt
+  done
+  for f in "$e"/line-report-L*.txt; do
+    b=$(basename "$f" .txt); l=${b#line-report-L}
+    "$ksr" line-report "$d/network.ksr" --line "$l" --data "$d" >out.txt 2>err.txt
+    same "$net $b" "$f" out.txt
+    "$ksr" line-report "$d/network.ksr" --line "$l" --data "$d" --jobs 1 >one.txt 2>err.txt
+    same "$net $b one thread" "$f" one.txt
+  done
+  "$ksr" temp-report "$d/network.ksr" --all --data "$d" >out.txt 2>err.txt
+  same "$net temp-report" "$e/temp-report-all.txt" out.txt
+  "$ksr" series "$d/network.ksr" --line 1 --span 1 --data "$d" --nt 3 --dt 10 --nv 2 --dv 2 --ni 3 --di 100 >out.txt 2>err.txt
+  same "$net series" "$e/series-L1-S1.txt" out.txt
+  "$ksr" sweep "$d/network.ksr" --line 1 --span 2 --data "$d" >out.txt 2>err.txt
+  same "$net sweep" "$e/sweep-L1-S2.txt" out.txt
+  for f in "$e"/broken-L*-S2.stdout; do
+    b=$(basename "$f" .stdout); l=${b#broken-L}; l=${l%-S2}
+    "$ksr" span-report "$d/broken.ksr" --line "$l" --span 2 --data "$d" >out.txt 2>err.txt
+    echo $? >code.txt
+    same "$net $b stdout" "$f" out.txt
+    same "$net $b exit" "$e/$b.exit" code.txt
+    tail -n 1 "$e/$b.stderr" >want.txt; tail -n 1 err.txt >got.txt
+    same "$net $b message" want.txt got.txt
+  done
+done
+echo "examples: $pass passed, $fail failed"
+[ "$fail" -eq 0 ]
