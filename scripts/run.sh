@@ -11,6 +11,7 @@ if [ -x build/ksrcalc ]; then
 fi
 # Until the window program exists, the batch tool shows the demo network.
 build/ksr check "$demo"
-build/ksr dump "$demo" | head -n 40
-echo "…"
-echo "Whole network: build/ksr dump \"$demo\""
+build/ksr line-report "$demo" --line 1
+echo
+echo "One span in detail: build/ksr span-report \"$demo\" --line 1 --span 4"
+echo "More commands:      build/ksr --help"

@@ -193,7 +193,7 @@ LineSet buildDemo(const catalogs::ConductorCatalog& cat, const std::vector<TyKO>
         s.Vv = 1;
         s.Alfv = 90;
         s.Iv = 450;
-        s.Gamma = 0.9f;
+        s.Gamma = 0;  // no ice in the design weather
         s.Tzv = 0;
         s.RU = 1;
         TyZam& z = s.Zam[1];
@@ -231,7 +231,7 @@ LineSet buildDemo(const catalogs::ConductorCatalog& cat, const std::vector<TyKO>
         pr.HseaPrep = s.H1 + (s.H2 - s.H1) * at / s.Lpr;
     };
     addPrep(4, 95, 0.5f, 9);
-    addPrep(7, 130, 10.5f, 6);
+    addPrep(7, 130, 8.0f, 6);
     addPrep(11, 60, 6.0f, 8);
     addPrep(11, 180, 0.3f, 9);
     // Span 9 was measured at two points.
