@@ -104,17 +104,7 @@ std::vector<std::uint8_t> exportGridText(const Grid& grid) {
 }
 
 Grid importGridText(const std::vector<std::uint8_t>& bytes, const std::string& fileName) {
-    std::string text(bytes.begin(), bytes.end());
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    const std::vector<std::string> lines = model::splitLines(std::string(bytes.begin(), bytes.end()));
     auto count = [&](std::size_t k, int maxv, const char* what) {
         auto p = model::StrToIntChecked(k < lines.size() ? lines[k] : "");
         if (k >= lines.size() || !p.ok() || p.value < 0 || p.value > maxv)

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
+
 namespace engine {
 
 enum class Colour { Black, Red, Blue };
@@ -15,15 +17,9 @@ struct ReportLine {
 struct Report {
     std::vector<ReportLine> lines;
     void add(std::string text, Colour c = Colour::Black) { lines.push_back({std::move(text), c}); }
-    // The lines joined with "\n", each followed by one.
+    // The lines joined, each followed by "\n".
     std::string text() const;
 };
-
-}  // namespace engine
-
-#include "model/records.h"
-
-namespace engine {
 
 // "%3s кВ %s-%s" of the line's voltage and end names.
 std::string lineTitle(const model::TyLine& line);

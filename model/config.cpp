@@ -57,17 +57,7 @@ std::optional<FolderFile> readFolderFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return std::nullopt;
     auto bytes = readWholeFile(path);
-    std::string text(bytes.begin(), bytes.end());
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size() && lines.size() < 2) {
-        std::size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    const std::vector<std::string> lines = splitLines(std::string(bytes.begin(), bytes.end()));
     FolderFile f;
     f.LineFolder = lines.empty() ? "" : cp1251ToUtf8(lines[0]);
     while (!f.LineFolder.empty() && f.LineFolder.size() > 1 && f.LineFolder.back() == '/') f.LineFolder.pop_back();

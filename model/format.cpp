@@ -33,8 +33,6 @@ std::string fmt(const char* format, ...) {
 
 }  // namespace model
 
-#include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace model {

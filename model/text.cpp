@@ -123,6 +123,20 @@ std::string fitText(std::string_view utf8, std::size_t maxChars) {
     return std::string(utf8.substr(0, i));
 }
 
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t nl = text.find('\n', start);
+        std::string line(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
 int compareCp1251(std::string_view a, std::string_view b) {
     std::string ea = utf8ToCp1251(a), eb = utf8ToCp1251(b);
     std::size_t n = std::min(ea.size(), eb.size());
