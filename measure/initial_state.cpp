@@ -92,3 +92,30 @@ std::optional<std::string> calculateInitialState(model::TySpan& s, const engine:
 }
 
 }  // namespace measure
+
+#include "engine/error.h"
+
+namespace measure {
+
+int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& tables, float TDop) {
+    int refreshed = 0;
+    for (int k = 1; k <= line.SpanCount; ++k) {
+        model::TySpan& s = line.Spans[std::size_t(k)];
+        if (s.Lpr == 0 || s.Hpr1 == 0 || s.Hpr2 == 0 || s.Zam[1].DateTime == kNoRefreshDate) continue;
+        if (s.RegV < 1 || s.RegV > 7) s.RegV = 1;
+        if (s.RegG < 1 || s.RegG > 7) s.RegG = 1;
+        engine::CalcContext ctx{&tables, TDop, s.ZamL[1] > 0.001f};
+        model::TySpan before = s;
+        try {
+            restoreTvF1(s);
+            measurementTemperature(s, 1);
+            BitBtnRsNuClick2(s, ctx);
+            ++refreshed;
+        } catch (const engine::EngineError&) {
+            s = before;
+        }
+    }
+    return refreshed;
+}
+
+}  // namespace measure

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogs/clearance_catalog.h"
 #include "engine/context.h"
 #include "model/records.h"
 
@@ -28,5 +29,18 @@ std::vector<int> fullCalculation(model::TyLine& line, const engine::CalcContext&
 // reference state (the air temperature of the latest measurement, no wind, no ice) are
 // stored. Returns the profile limit message when the profile could not be extended.
 std::optional<std::string> calculateInitialState(model::TySpan& s, const engine::CalcContext& ctx);
+
+}  // namespace measure
+
+namespace measure {
+
+// The date of a measurement slot that marks a span whose stress is not to be refreshed.
+inline constexpr double kNoRefreshDate = 42353.607107;
+
+// The stress refresh of a line chosen in the line list: every span with a length, both
+// suspension heights and a usable first measurement gets its initial state recomputed
+// (regions outside 1..7 become 1; the method follows the span's measurement points);
+// errors leave that span as it is. Returns the number of spans refreshed.
+int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& tables, float TDop);
 
 }  // namespace measure
