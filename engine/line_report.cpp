@@ -122,7 +122,8 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
     std::vector<std::vector<LineRow>> perSpan(std::size_t(std::max(n, 0)));
     std::atomic<int> done{0};
     std::atomic<bool> cancelled{false};
-    std::mutex progressMutex;
+    // Progress is reported on the calling thread only, so a window can update its widgets.
+    const auto caller = std::this_thread::get_id();
     if (progress) progress->setProgress(0, n);
     parallelFor(n, jobs, [&](int i) {
         if (cancelled) return;
@@ -130,8 +131,7 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
         if (prepare) prepare(s);
         perSpan[std::size_t(i)] = spanRows(line, s, i + 1, ctx);
         const int d = ++done;
-        if (progress) {
-            std::lock_guard lock(progressMutex);
+        if (progress && std::this_thread::get_id() == caller) {
             progress->setProgress(d, n);
             if (progress->cancelled()) cancelled = true;
         }

@@ -12,7 +12,8 @@
 
 namespace engine {
 
-// Feedback of long work: the window's progress bar and its cancel button.
+// Feedback of long work: the window's progress bar and its cancel button. Called on the
+// thread that started the work.
 class Progress {
 public:
     virtual ~Progress() = default;
