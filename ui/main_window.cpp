@@ -32,6 +32,7 @@
 #include "model/line_edits.h"
 #include "model/text.h"
 #include "ui/about_box.h"
+#include "ui/catalog_window.h"
 #include "ui/line_list_model.h"
 
 namespace ui {
@@ -568,6 +569,7 @@ void TForm1::setRulesEdition(int edition) {
     pue6_->setChecked(edition == 6);
     pue7_->setChecked(edition == 7);
     app_.setRulesEdition(edition);
+    if (catalogue_) catalogue_->refill();
 }
 
 void TForm1::showAbout() {
@@ -575,7 +577,18 @@ void TForm1::showAbout() {
     about.exec();
 }
 
-void TForm1::showCatalogue(int) { notYet(QStringLiteral("Каталог")); }
+TFormCat* TForm1::catalogue() {
+    if (!catalogue_) catalogue_ = new TFormCat(app_, *asker_, this);
+    return catalogue_;
+}
+
+void TForm1::showCatalogue(int page) {
+    TFormCat* c = catalogue();
+    if (page >= 0) c->pages()->setCurrentIndex(page);
+    if (page == 2) c->setKind(0);
+    c->show();
+    c->raise();
+}
 
 void TForm1::showTerminalEquipment() { notYet(QStringLiteral("Концевое оборудование")); }
 

@@ -16,6 +16,7 @@ class QLabel;
 namespace ui {
 
 class LineListModel;
+class TFormCat;
 class FileListModel;
 
 class TForm1 : public QMainWindow {
@@ -57,6 +58,7 @@ public:
 
     // Rebuilds the line grid and the file list from the data.
     void refreshLists();
+    TFormCat* catalogue();
     int koSourceLine() const { return koSourceLine_; }
 
 protected:
@@ -82,6 +84,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QRadioButton* pue6_ = nullptr;
     QRadioButton* pue7_ = nullptr;
+    TFormCat* catalogue_ = nullptr;
     int koSourceLine_ = 0;
     bool exiting_ = false;
 };

@@ -1,0 +1,150 @@
+#include "ui/catalog_models.h"
+
+#include "catalogs/conductor_grid.h"
+#include "catalogs/ko_catalog.h"
+#include "model/format.h"
+#include "model/numbers.h"
+#include "model/text.h"
+#include "ui/app.h"
+
+namespace ui {
+
+QVariant ConductorModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return qs(catalogs::conductorCell(cat_, index.row() + 1, index.column()));
+}
+
+QVariant ConductorModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
+    return QString::fromUtf8(catalogs::kConductorGridHeaders[section]);
+}
+
+Qt::ItemFlags ConductorModel::flags(const QModelIndex& index) const {
+    auto f = QAbstractTableModel::flags(index);
+    return editable_ ? f | Qt::ItemIsEditable : f;
+}
+
+bool ConductorModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !editable_) return false;
+    try {
+        if (int pos = catalogs::setConductorCell(cat_, index.row() + 1, index.column(), us(value.toString())))
+            emit parseError(qs(model::parseErrorMessage(pos)));
+    } catch (const model::TextError& e) {
+        emit parseError(qs(e.what()));
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+namespace {
+const char* const kGroundRows[4] = {"Населенная", "Ненаселенная", "Труднодоступная", "Недоступные склоны"};
+const char* const kObjectRows[5] = {"Здание", "Автодорога", "Ж/д дорога", "Трамвай", "Троллейбус"};
+}  // namespace
+
+int ClearanceModel::rowCount(const QModelIndex&) const {
+    return kind_ == Kind::Ground ? 4 : kind_ == Kind::Lines ? 1 : 5;
+}
+
+float* ClearanceModel::cell(int row, int v) const {
+    const auto vi = std::size_t(v), r = std::size_t(row);
+    switch (kind_) {
+        case Kind::Ground: return &t_.GabGround[vi][r];
+        case Kind::Lines: return &t_.GabLines[vi][0];
+        case Kind::Objects: return &t_.GabObjects[vi][r];
+    }
+    return nullptr;
+}
+
+QVariant ClearanceModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    if (index.column() == 0) {
+        if (kind_ == Kind::Ground) return QString::fromUtf8(kGroundRows[index.row()]);
+        if (kind_ == Kind::Lines) return QStringLiteral("Минимальное расстояние между проводами, м");
+        return QString::fromUtf8(kObjectRows[index.row()]);
+    }
+    return qs(model::fmt("%4.1f", double(*cell(index.row(), index.column() - 1))));
+}
+
+QVariant ClearanceModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
+    if (section == 0)
+        return kind_ == Kind::Ground ? QStringLiteral("Тип местности") : kind_ == Kind::Objects ? QStringLiteral("Тип препятствия") : QString();
+    return QString::fromUtf8(model::kVoltageText[section - 1]) + QStringLiteral("кВ");
+}
+
+Qt::ItemFlags ClearanceModel::flags(const QModelIndex& index) const {
+    auto f = QAbstractTableModel::flags(index);
+    return editable_ && index.column() > 0 ? f | Qt::ItemIsEditable : f;
+}
+
+bool ClearanceModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !editable_ || index.column() == 0) return false;
+    auto p = model::StrToFloatChecked(us(value.toString()));
+    *cell(index.row(), index.column() - 1) = p.value;
+    if (!p.ok()) emit parseError(qs(model::parseErrorMessage(p.errorPos)));
+    emit dataChanged(index, index);
+    return true;
+}
+
+void KOListModel::setKind(int kind) {
+    beginResetModel();
+    kind_ = kind;
+    rows_ = catalogs::entriesOfKind(cat_, kind);
+    endResetModel();
+}
+
+QVariant KOListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    const model::TyKO& k = cat_[std::size_t(rows_[std::size_t(index.row())])];
+    switch (index.column()) {
+        case 0: return qs(k.Mark);
+        case 1: return qs(k.FullName);
+        case 2: return QString::number(double(k.Unom) / 1000, 'g', 15);
+        case 3: return QString::number(k.Inom);
+        default: return {};
+    }
+}
+
+QVariant KOListModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
+    static const char* const h[4] = {"Тип", "Полное наименование", "U ,кВ", "I ,A"};
+    return QString::fromUtf8(h[section]);
+}
+
+QVariant KOTempModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    const int r = index.row(), c = index.column();
+    if (r == 0) return c == 0 ? QString() : QString::number(5 * c - 25);
+    if (c == 0) return r == 1 ? QStringLiteral("ДДТН") : QStringLiteral("AДТН");  // Latin A, as the page has it
+    if (entry_ < 0 || entry_ >= int(cat_.size())) return {};
+    const auto& k = cat_[std::size_t(entry_)];
+    return QString::number(r == 1 ? k.DDTN[c] : k.ADTN[c]);
+}
+
+Qt::ItemFlags KOTempModel::flags(const QModelIndex& index) const {
+    auto f = QAbstractTableModel::flags(index);
+    return index.row() >= 1 && index.column() >= 1 ? f | Qt::ItemIsEditable : f;
+}
+
+bool KOTempModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || entry_ < 0 || entry_ >= int(cat_.size())) return false;
+    if (!setKOCurrent(cat_[std::size_t(entry_)], index.row(), index.column(), value.toString())) return false;
+    emit dataChanged(index, index);
+    return true;
+}
+
+bool setKOCurrent(model::TyKO& k, int row, int column, const QString& text) {
+    if (row < 1 || row > 2 || column < 1 || column > 13 || text.isEmpty()) return false;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    (row == 1 ? k.DDTN : k.ADTN)[column] = ok ? v : 0;
+    return true;
+}
+
+void copyFirstCurrent(model::TyKO& k) {
+    const int v = k.DDTN[1];
+    for (int c = 1; c <= 13; ++c) k.DDTN[c] = k.ADTN[c] = v;
+}
+
+}  // namespace ui

@@ -1,0 +1,79 @@
+#pragma once
+// "Каталог": the conductor catalogue, the permissible clearances of the rules edition in
+// force and the terminal equipment catalogue.
+#include <QDialog>
+
+#include "ui/app.h"
+
+class QTabWidget;
+class QTableView;
+class QComboBox;
+class QCheckBox;
+class QRadioButton;
+
+namespace ui {
+
+class ConductorModel;
+class ClearanceModel;
+class KOListModel;
+class KOTempModel;
+
+class TFormCat : public QDialog {
+    Q_OBJECT
+public:
+    TFormCat(App& app, Asker& asker, QWidget* parent = nullptr);
+    QTabWidget* pages() const { return pages_; }
+
+    // Conductor page.
+    void addConductor();
+    void deleteConductor(int row);
+    void editConductors();
+    bool saveConductors();
+    void exportConductors();
+    void importConductors();
+    void sortConductors(bool ascending);
+    // Clearance page.
+    void editClearances();
+    void switchEdition(int edition);
+    void setShowAllVoltages(bool on);
+    // Equipment page.
+    void setKind(int kind);
+    void selectKO(int row);
+    void addKO();
+    void deleteKO(int row);
+    bool saveKO();
+    void copyKO();
+    void sortKO(bool byVoltage, bool descending);
+
+    // Refills every grid from the catalogues (on activation and after a reload).
+    void refill();
+
+signals:
+    // The conductor list changed (the main window rebuilds its conductor chooser).
+    void conductorsChanged();
+
+protected:
+    void showEvent(class QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    QWidget* buildConductorPage();
+    QWidget* buildClearancePage();
+    QWidget* buildKOPage();
+
+    App& app_;
+    Asker& asker_;
+    QTabWidget* pages_ = nullptr;
+    ConductorModel* conductors_ = nullptr;
+    QTableView* conductorGrid_ = nullptr;
+    ClearanceModel* clearance_[3] = {};
+    QCheckBox* showAll_ = nullptr;
+    QRadioButton* pue6_ = nullptr;
+    QRadioButton* pue7_ = nullptr;
+    KOListModel* koList_ = nullptr;
+    KOTempModel* koTemp_ = nullptr;
+    QTableView* koGrid_ = nullptr;
+    QComboBox* koKind_ = nullptr;
+};
+
+}  // namespace ui
