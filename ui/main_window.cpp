@@ -33,6 +33,7 @@
 #include "model/text.h"
 #include "ui/about_box.h"
 #include "ui/catalog_window.h"
+#include "ui/ko_window.h"
 #include "ui/line_list_model.h"
 
 namespace ui {
@@ -590,7 +591,22 @@ void TForm1::showCatalogue(int page) {
     c->raise();
 }
 
-void TForm1::showTerminalEquipment() { notYet(QStringLiteral("Концевое оборудование")); }
+void TForm1::showTerminalEquipment() {
+    const int line = app_.set.CurLine;
+    if (line < 1 || line > app_.set.LineCount) return;
+    TFormSetKO w(app_, *asker_, line, [this](int page, int kind) {
+        TFormCat* c = catalogue();
+        c->pages()->setCurrentIndex(page);
+        if (page == 2) {
+            c->setKind(kind);
+            c->exec();
+        } else {
+            c->show();
+        }
+    }, this);
+    w.exec();
+    lineModel_->refreshRow(line);
+}
 
 void TForm1::notYet(const QString& what) {
     asker_->tell(what + QStringLiteral(": появится в следующей версии программы."), Box::Information);

@@ -1,0 +1,295 @@
+#include "ui/ko_window.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "catalogs/ko_catalog.h"
+#include "model/format.h"
+#include "model/numbers.h"
+#include "ui/line_list_model.h"
+
+namespace ui {
+
+using catalogs::KOGroup;
+
+namespace {
+const char* const kBusHeaders[12] = {"Наим. точки входа/выхода", "Тип", "S Al н,мм2", "S ст н,мм2", "S Al,мм2", "S ст,мм2",
+                                     "d пр,см", "d ст,см", "r,Ом/км", "m Al,кг/км", "m ст,кг/км", "Разр.ус.,Н"};
+const char* const kKOHeaders[5] = {"Наим. точки входа/выхода", "Тип", "Наименование", "I, А", "U, кВ"};
+const char* const kGroupCaption[6] = {"Ошиновка", "Шина", "Выключатель", "Разъединитель", "Заградитель", "Трансформатор тока"};
+const char* const kGridName[6] = {"StringGridBus", "StringGridBus2", "StringGridSwitch", "StringGridDisconnector",
+                                  "StringGridMinelayer", "StringGridTransformer"};
+const char* const kChooserName[6] = {"ComboBoxBus", "ComboBoxBus2", "ComboBoxSwitch", "ComboBoxDisconnector",
+                                     "ComboBoxMinelayer", "ComboBoxTransformer"};
+const char* const kEditButton[6] = {"Редактировать Ошиновки", "Редактировать Шины", "Редактировать выключатели",
+                                    "Редактировать разъединители", "Редактировать заградители", "Редактировать трансформаторы"};
+}  // namespace
+
+QVariant EndsModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
+    return QString::fromUtf8(catalogs::isBusGroup(group_) ? kBusHeaders[section] : kKOHeaders[section]);
+}
+
+QVariant EndsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    model::TyLine& l = app_.set.line(line_);
+    const int end = index.row() + 1, c = index.column();
+    if (c == 0) return qs(end == 1 ? l.NameFrom : l.NameTo);
+    if (catalogs::isBusGroup(group_)) {
+        const auto& cat = app_.cats.conductors;
+        const int j = catalogs::matchBus(cat, catalogs::busOf(l, group_, end));
+        if (j == 0) return {};
+        const auto& e = cat.Cat[j];
+        const double v[12] = {0, 0, e.SAlNom, e.SStNom, cat.CatSAl[j], cat.CatSSt[j], e.D, e.DSt, e.R20, e.MAl, e.MSt, cat.CatFrz[j]};
+        static const char* const f[12] = {"", "", "%4.0f", "%3.0f", "%6.1f", "%5.1f", "%4.2f", "%4.2f", "%5.3f", "%4.0f", "%4.0f", "%6.0f"};
+        if (c == 1) return qs(e.Mark);
+        return qs(model::fmt(f[c], v[c]));
+    }
+    const model::TyKO& slot = catalogs::slotOf(l, group_, end);
+    const int k = catalogs::matchKO(app_.cats.KOCat, slot);
+    if (k < 0) return {};
+    switch (c) {
+        case 1: return qs(slot.Mark);
+        case 2: return qs(slot.FullName);
+        case 3: return QString::number(slot.Inom);
+        case 4: return QString::number(double(slot.Unom) / 1000, 'g', 15);
+        default: return {};
+    }
+}
+
+TFormSetKO::TFormSetKO(App& app, Asker& asker, int line, std::function<void(int, int)> openCatalogue, QWidget* parent)
+    : QDialog(parent), app_(app), asker_(asker), line_(line), openCatalogue_(std::move(openCatalogue)) {
+    setObjectName("TFormSetKO");
+    setWindowTitle(QStringLiteral("Концевое оборудование: ") + qs(this->line().NameFrom) + " - " + qs(this->line().NameTo));
+    resize(1000, 720);
+    // The equipment lists are offered by rated current.
+    catalogs::SortKO(app_.cats.KOCat, catalogs::KOSortKey::Inom, true);
+    backup_ = this->line();
+
+    auto* lay = new QVBoxLayout(this);
+    auto* groups = new QGridLayout;
+    for (int g = 0; g < kGroups; ++g) {
+        auto* box = new QGroupBox(QString::fromUtf8(kGroupCaption[g]));
+        auto* bl = new QVBoxLayout(box);
+        auto* top = new QHBoxLayout;
+        choosers_[g] = new QComboBox;
+        choosers_[g]->setObjectName(kChooserName[g]);
+        choosers_[g]->setMinimumWidth(280);
+        connect(choosers_[g], &QComboBox::activated, this, [this, g](int i) { choose(KOGroup(g), i); });
+        top->addWidget(choosers_[g], 1);
+        auto* edit = new QPushButton(QString::fromUtf8(kEditButton[g]));
+        connect(edit, &QPushButton::clicked, this, [this, g] {
+            if (!openCatalogue_) return;
+            const int kind = catalogs::koTypeOf(KOGroup(g));
+            openCatalogue_(kind < 0 ? 0 : 2, kind);
+            fillChoosers();
+            refreshAll();
+        });
+        top->addWidget(edit);
+        bl->addLayout(top);
+        models_[g] = new EndsModel(app_, line_, KOGroup(g), this);
+        grids_[g] = new QTableView;
+        grids_[g]->setObjectName(kGridName[g]);
+        grids_[g]->setModel(models_[g]);
+        grids_[g]->verticalHeader()->hide();
+        grids_[g]->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grids_[g]->setSelectionMode(QAbstractItemView::SingleSelection);
+        grids_[g]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grids_[g]->setMaximumHeight(90);
+        grids_[g]->horizontalHeader()->setStretchLastSection(true);
+        connect(grids_[g], &QTableView::clicked, this, [this, g](const QModelIndex& i) { selectEnd(KOGroup(g), i.row() + 1); });
+        connect(grids_[g], &QTableView::doubleClicked, this, [this, g](const QModelIndex& i) { clearEnd(KOGroup(g), i.row() + 1); });
+        bl->addWidget(grids_[g]);
+        if (g < 2) {
+            auto* wl = new QHBoxLayout;
+            for (int end = 1; end <= 2; ++end) {
+                const int idx = g * 2 + end - 1;
+                static const char* const caption[4] = {"количество проводов в первой ошиновке", "количество проводов во второй ошиновке",
+                                                       "количество проводов в первой шине", "количество проводов во второй шине"};
+                wires_[idx] = new QSpinBox;
+                wires_[idx]->setObjectName(QString("SpinEditCountWireInBus%1").arg(idx + 1));
+                wires_[idx]->setRange(0, 20);
+                wires_[idx]->setToolTip(QString::fromUtf8(caption[idx]));
+                connect(wires_[idx], &QSpinBox::valueChanged, this, [this, idx](int v) { setWireCount(idx + 1, v); });
+                wl->addWidget(new QLabel(QString::fromUtf8(caption[idx])));
+                wl->addWidget(wires_[idx]);
+            }
+            bl->addLayout(wl);
+        }
+        groups->addWidget(box, g / 2, g % 2);
+    }
+    lay->addLayout(groups);
+    auto* cableBox = new QGroupBox(QStringLiteral("Кабельная вставка"));
+    auto* cl = new QHBoxLayout(cableBox);
+    for (int i = 0; i < 2; ++i) {
+        cable_[i] = new QLineEdit;
+        cable_[i]->setObjectName(i == 0 ? "Edit1" : "Edit2");
+        connect(cable_[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { setCable(i == 0, t); });
+        cl->addWidget(new QLabel(i == 0 ? QStringLiteral("ДДТН кабеля") : QStringLiteral("АДТН кабеля")));
+        cl->addWidget(cable_[i]);
+    }
+    auto* reset = new QPushButton(QStringLiteral("Сброить"));
+    connect(reset, &QPushButton::clicked, this, [this] { resetCable(); });
+    cl->addWidget(reset);
+    lay->addWidget(cableBox);
+    auto* buttons = new QHBoxLayout;
+    auto* undoB = new QPushButton(QStringLiteral("Отменить изменения"));
+    auto* saveB = new QPushButton(QStringLiteral("Сохранить"));
+    auto* clearB = new QPushButton(QStringLiteral("Очистить всё КО"));
+    connect(undoB, &QPushButton::clicked, this, [this] { undo(); });
+    connect(saveB, &QPushButton::clicked, this, [this] { save(); });
+    connect(clearB, &QPushButton::clicked, this, [this] { clearAll(); });
+    buttons->addWidget(undoB);
+    buttons->addWidget(saveB);
+    buttons->addWidget(clearB);
+    buttons->addStretch();
+    lay->addLayout(buttons);
+    fillChoosers();
+    refreshAll();
+}
+
+void TFormSetKO::fillChoosers() {
+    filling_ = true;
+    for (int g = 0; g < kGroups; ++g) {
+        choosers_[g]->clear();
+        items_[g].clear();
+        if (g < 2) {
+            for (int j = 1; j <= app_.cats.conductors.CatCount; ++j) {
+                choosers_[g]->addItem(qs(catalogs::ConductorListText(app_.cats.conductors.Cat[j])));
+                items_[g].push_back(j);
+            }
+        } else {
+            for (int k : catalogs::entriesOfKind(app_.cats.KOCat, catalogs::koTypeOf(KOGroup(g)))) {
+                choosers_[g]->addItem(qs(catalogs::koChooserText(app_.cats.KOCat[std::size_t(k)])));
+                items_[g].push_back(k);
+            }
+        }
+    }
+    filling_ = false;
+}
+
+void TFormSetKO::refreshAll() {
+    filling_ = true;
+    for (int g = 0; g < kGroups; ++g) {
+        models_[g]->refresh();
+        selectEnd(KOGroup(g), selectedEnd_[g]);
+    }
+    model::TyLine& l = line();
+    const std::int32_t counts[4] = {l.CountWireInBus1, l.CountWireInBus2, l.CountWireInBus3, l.CountWireInBus4};
+    for (int i = 0; i < 4; ++i) wires_[i]->setValue(counts[i]);
+    cable_[0]->setText(generalFloat(l.CableDDTN));
+    cable_[1]->setText(generalFloat(l.CableADTN));
+    filling_ = false;
+}
+
+void TFormSetKO::selectEnd(KOGroup g, int end) {
+    const int gi = int(g);
+    selectedEnd_[gi] = end;
+    grids_[gi]->selectRow(end - 1);
+    // The chooser shows what the selected end holds.
+    int item = -1;
+    if (catalogs::isBusGroup(g)) {
+        const int j = catalogs::matchBus(app_.cats.conductors, catalogs::busOf(line(), g, end));
+        for (std::size_t i = 0; i < items_[gi].size(); ++i)
+            if (items_[gi][i] == j) item = int(i);
+    } else {
+        const QString text = qs(catalogs::koChooserText(catalogs::slotOf(line(), g, end)));
+        item = choosers_[gi]->findText(text);
+    }
+    choosers_[gi]->setCurrentIndex(item);
+}
+
+void TFormSetKO::choose(KOGroup g, int item) {
+    const int gi = int(g);
+    if (item < 0 || item >= int(items_[gi].size())) return;
+    modified_ = true;
+    const int end = selectedEnd_[gi];
+    if (catalogs::isBusGroup(g)) {
+        catalogs::busOf(line(), g, end) = app_.cats.conductors.Cat[items_[gi][std::size_t(item)]];
+    } else {
+        // The first entry with the chosen text, as the list shows it.
+        const std::string text = us(choosers_[gi]->itemText(item));
+        for (const auto& k : app_.cats.KOCat)
+            if (k.KOType == catalogs::koTypeOf(g) && catalogs::koChooserText(k) == text) {
+                catalogs::slotOf(line(), g, end) = k;
+                break;
+            }
+    }
+    models_[gi]->refresh();
+    grids_[gi]->selectRow(end - 1);
+}
+
+void TFormSetKO::clearEnd(KOGroup g, int end) {
+    if (asker_.ask(QStringLiteral("Вы действительно хотите удалить выбранный элемент?"), Box::Custom, Buttons::YesCancel) ==
+        Answer::Cancel)
+        return;
+    if (catalogs::isBusGroup(g))
+        catalogs::busOf(line(), g, end) = model::TyConductor{};
+    else
+        catalogs::slotOf(line(), g, end) = model::TyKO{};
+    modified_ = true;
+    models_[int(g)]->refresh();
+}
+
+void TFormSetKO::save() {
+    backup_ = line();
+    modified_ = false;
+}
+
+void TFormSetKO::undo() {
+    if (asker_.ask(QStringLiteral("Вы действительно хотите отменить изменения?"), Box::Confirmation, Buttons::YesCancel) ==
+        Answer::Cancel)
+        return;
+    modified_ = false;
+    line() = backup_;
+    refreshAll();
+}
+
+void TFormSetKO::clearAll() {
+    if (asker_.ask(QStringLiteral("Вы действительно хотите очистить КО?"), Box::Confirmation, Buttons::YesCancel) == Answer::Cancel)
+        return;
+    catalogs::clearAllKO(line());
+    refreshAll();
+    modified_ = true;
+}
+
+void TFormSetKO::resetCable() {
+    if (asker_.ask(QStringLiteral("Вы действительно хотите сбросить ДДТН/АДТН кабеля?"), Box::Confirmation, Buttons::YesCancel) ==
+        Answer::Cancel)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        cable_[i]->setText("0");
+        setCable(i == 0, "0");
+    }
+}
+
+void TFormSetKO::setCable(bool longTerm, const QString& text) {
+    auto p = model::StrToFloatChecked(us(text));
+    (longTerm ? line().CableDDTN : line().CableADTN) = p.value;
+    if (!p.ok()) asker_.tell(qs(model::parseErrorMessage(p.errorPos)), Box::Error);
+}
+
+void TFormSetKO::setWireCount(int bus, int value) {
+    if (filling_) return;
+    model::TyLine& l = line();
+    std::int32_t* counts[4] = {&l.CountWireInBus1, &l.CountWireInBus2, &l.CountWireInBus3, &l.CountWireInBus4};
+    *counts[bus - 1] = value;
+}
+
+void TFormSetKO::done(int r) {
+    if (modified_ &&
+        asker_.ask(QStringLiteral("Подтверждение сохранения"), Box::Confirmation, Buttons::OkCancel) == Answer::Cancel)
+        line() = backup_;
+    QDialog::done(r);
+}
+
+}  // namespace ui
