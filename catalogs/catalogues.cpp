@@ -13,16 +13,21 @@ LoadReport LoadCatalogues(Catalogues& cats, const std::filesystem::path& dataFol
     } catch (const std::exception& e) {
         rep.conductorFileFound = true;
         rep.errors.push_back(e.what());
+        rep.damaged.push_back(dataFolder / catFile);
     }
     try {
         rep.clearanceFileFound = LoadClearanceCatalogue(cats.clearances, dataFolder / clearanceFileName(cats.RulesEdition));
     } catch (const std::exception& e) {
         rep.errors.push_back(e.what());
+        rep.damaged.push_back(dataFolder / clearanceFileName(cats.RulesEdition));
         return rep;
     }
     if (!rep.clearanceFileFound) return rep;
     try {
         LoadKOCatalogue(cats.KOCat, dataFolder / kKOFileName);
+    } catch (const model::FormatError& e) {
+        rep.errors.push_back(e.what());
+        rep.damaged.push_back(dataFolder / kKOFileName);
     } catch (const std::exception& e) {
         rep.errors.push_back(e.what());
     }

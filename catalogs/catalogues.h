@@ -22,6 +22,7 @@ struct LoadReport {
     bool conductorFileFound = false;
     bool clearanceFileFound = false;
     std::vector<std::string> errors;  // damaged or unreadable files, one line each
+    std::vector<std::filesystem::path> damaged;  // files that exist but could not be read
 };
 
 // Conductor catalogue, then the clearance file of the rules edition (missing: stop there,

@@ -26,8 +26,20 @@ void App::loadConfig() {
 
 void App::saveConfig() { model::SaveConfig(dataFolder, config, folder); }
 
+bool App::mayWrite(const std::filesystem::path& path, Asker& asker) const {
+    for (const auto& p : unreadable)
+        if (p == path) {
+            asker.tell(QStringLiteral("Файл ") + qs(path.string()) +
+                           QStringLiteral(" не был прочитан при загрузке; он не перезаписывается."),
+                       Box::Error);
+            return false;
+        }
+    return true;
+}
+
 std::vector<std::string> App::loadCatalogues() {
     auto rep = catalogs::LoadCatalogues(cats, dataFolder, config.CatFile);
+    unreadable = rep.damaged;
     catalogs::useForNewSpans(set, cats);
     return rep.errors;
 }
@@ -41,8 +53,10 @@ void App::scanFolder() { fileList = model::ScanLineFolder(folder.LineFolder.empt
 
 bool App::openFile(const std::filesystem::path& fileName, Asker& asker) {
     try {
-        config.FileName = model::fitText(fileName.string(), 255);
+        const std::string name = model::fitText(fileName.string(), 255);
         catalogs::OpenLineFile(set, fileName, cats.conductors);
+        // Only a file that was read becomes the one Save and exit write to.
+        config.FileName = name;
         for (int li = 1; li <= set.LineCount; ++li) model::normalizeVoltage(set.line(li));
         return true;
     } catch (const std::exception& e) {

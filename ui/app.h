@@ -29,6 +29,10 @@ public:
     catalogs::Catalogues cats;
     model::LineSet set;
     bool twoPointMethod = false;  // the span page's "По двум замерам"
+    // Files that exist but could not be read: never written over.
+    std::vector<std::filesystem::path> unreadable;
+    // False, with a message, when path was not read correctly and must not be replaced.
+    bool mayWrite(const std::filesystem::path& path, Asker& asker) const;
 
     engine::CalcContext context() const;
 

@@ -238,6 +238,9 @@ void TFormCat::deleteConductor(int row) {
 void TFormCat::editConductors() { conductors_->setEditable(true); }
 
 bool TFormCat::saveConductors() {
+    const auto condPath = app_.dataFolder / app_.config.CatFile;
+    const auto gabPath = app_.dataFolder / catalogs::clearanceFileName(app_.cats.RulesEdition);
+    if (!app_.mayWrite(condPath, asker_) || !app_.mayWrite(gabPath, asker_)) return false;
     try {
         catalogs::SaveConductorCatalogue(app_.dataFolder / app_.config.CatFile, app_.cats.conductors);
         catalogs::SaveClearanceCatalogue(app_.dataFolder / catalogs::clearanceFileName(app_.cats.RulesEdition), app_.cats.clearances);
@@ -325,6 +328,7 @@ void TFormCat::deleteKO(int row) {
 }
 
 bool TFormCat::saveKO() {
+    if (!app_.mayWrite(app_.dataFolder / catalogs::kKOFileName, asker_)) return false;
     try {
         catalogs::SaveKOCatalogue(app_.dataFolder / catalogs::kKOFileName, app_.cats.KOCat);
         return true;

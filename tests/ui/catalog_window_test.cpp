@@ -1,5 +1,6 @@
 // The catalogue window: editing and saving conductors, the edition switch, equipment.
 #include <QTableView>
+#include <fstream>
 #include <QTest>
 #include <filesystem>
 #include <unistd.h>
@@ -102,6 +103,21 @@ private slots:
         catalogs::LoadClearanceCatalogue(seven, d.path / "hdg7.cat");
         QCOMPARE(seven.GabGround[4][1], 6.5f);
         QCOMPARE(app.cats.clearances.WindByRegion[1], 21.0f);
+    }
+
+    void damagedCatalogueIsNotWrittenOver() {
+        Data d;
+        {
+            std::ofstream(d.path / "glld.cat", std::ios::binary) << "\x05garbage";
+        }
+        App app(d.path, d.path);
+        QCOMPARE(app.loadCatalogues().size(), std::size_t(1));
+        YesAsker asker;
+        TFormCat w(app, asker);
+        w.addConductor();
+        QVERIFY(!w.saveConductors());
+        QCOMPARE(fs::file_size(d.path / "glld.cat"), std::uintmax_t(8));
+        QVERIFY(asker.asked.last().contains(QStringLiteral("не перезаписывается")));
     }
 
     void equipmentKindsCopyAndDelete() {

@@ -254,6 +254,12 @@ private slots:
         w.openFileRow(row);
         QVERIFY(asker.asked.last().contains("b.ksr"));
         QVERIFY(app.set.Lines == before);
+        // Leaving saves to the file that was read, never over the damaged one.
+        asker.answers = {Answer::Yes};
+        QCloseEvent yes;
+        QApplication::sendEvent(&w, &yes);
+        QCOMPARE(fs::file_size(lines.path / "b.ksr"), std::uintmax_t(8));
+        QCOMPARE(app.config.FileName, (lines.path / "a.ksr").string());
     }
 };
 
