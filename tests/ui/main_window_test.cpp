@@ -65,6 +65,20 @@ void seed(const fs::path& data, const fs::path& lineFolder, int index = 0) {
 
 fs::path demoFile() { return fs::path(KSR_BUILD_DIR) / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr"; }
 
+// A window started on a folder holding a copy of the demo network as "demo.ksr".
+struct DemoWindow {
+    TempDir data, lines;
+    ScriptedAsker asker;
+    std::unique_ptr<App> app;
+    std::unique_ptr<TForm1> w;
+    DemoWindow() {
+        fs::copy_file(demoFile(), lines.path / "demo.ksr");
+        seed(data.path, lines.path);
+        app = std::make_unique<App>(data.path, data.path);
+        w = std::make_unique<TForm1>(*app, &asker);
+    }
+};
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -124,12 +138,10 @@ private slots:
     }
 
     void opensTheRememberedFileAndLineListWorks() {
-        TempDir data, lines;
-        fs::copy_file(demoFile(), lines.path / "demo.ksr");
-        seed(data.path, lines.path);
-        App app(data.path, data.path);
-        ScriptedAsker asker;
-        TForm1 w(app, &asker);
+        DemoWindow d;
+        auto& app = *d.app;
+        auto& w = *d.w;
+        auto& asker = d.asker;
         QVERIFY(w.start());
         QVERIFY(asker.asked.isEmpty());
         auto* grid = w.findChild<QTableView*>("StringGridUl");
@@ -181,12 +193,10 @@ private slots:
     }
 
     void spanAndLineCalculationsShowTheirReports() {
-        TempDir data, lines;
-        fs::copy_file(demoFile(), lines.path / "demo.ksr");
-        seed(data.path, lines.path);
-        App app(data.path, data.path);
-        ScriptedAsker asker;
-        TForm1 w(app, &asker);
+        DemoWindow d;
+        auto& app = *d.app;
+        auto& w = *d.w;
+        auto& asker = d.asker;
         QVERIFY(w.start());
         app.set.CurSpan[1] = 4;
         w.spanCalculation();
@@ -199,12 +209,12 @@ private slots:
     }
 
     void exitAsksThenSaves() {
-        TempDir data, lines;
-        fs::copy_file(demoFile(), lines.path / "demo.ksr");
-        seed(data.path, lines.path);
-        App app(data.path, data.path);
-        ScriptedAsker asker;
-        TForm1 w(app, &asker);
+        DemoWindow d;
+        auto& app = *d.app;
+        auto& w = *d.w;
+        auto& asker = d.asker;
+        auto& lines = d.lines;
+        auto& data = d.data;
         QVERIFY(w.start());
         app.set.line(1).NameTo = "ПС Изменённая";
         asker.answers = {Answer::No};
