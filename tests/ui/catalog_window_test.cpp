@@ -105,6 +105,25 @@ private slots:
         QCOMPARE(app.cats.clearances.WindByRegion[1], 21.0f);
     }
 
+    void textExportImportAndSorting() {
+        Data d;
+        App app(d.path, d.path);
+        app.loadCatalogues();
+        YesAsker asker;
+        TFormCat w(app, asker);
+        const auto original = app.cats.conductors;
+        w.exportConductors();
+        QVERIFY(fs::exists(d.path / "glld_temp.txt"));
+        w.sortConductors(false);
+        QCOMPARE(app.cats.conductors.Cat[1].Mark, std::string("М"));  // descending: М (0xCC) comes before А (0xC0)
+        w.importConductors();  // the exported grid brings the load order back
+        QCOMPARE(app.cats.conductors.CatCount, original.CatCount);
+        for (int j = 1; j <= original.CatCount; ++j) {
+            QCOMPARE(app.cats.conductors.Cat[j].Mark, original.Cat[j].Mark);
+            QCOMPARE(app.cats.conductors.Cat[j].SAlNom, original.Cat[j].SAlNom);
+        }
+    }
+
     void damagedCatalogueIsNotWrittenOver() {
         Data d;
         {
