@@ -131,8 +131,12 @@ std::filesystem::path userDataFolder() {
 }
 
 std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder) {
-    if (::access(programFolder.c_str(), W_OK) == 0) return programFolder;
-    auto user = userDataFolder();
+    return resolveDataFolder(programFolder, userDataFolder(), ::access(programFolder.c_str(), W_OK) == 0);
+}
+
+std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder, const std::filesystem::path& user,
+                                        bool programFolderWritable) {
+    if (programFolderWritable) return programFolder;
     std::error_code ec;
     std::filesystem::create_directories(user, ec);
     for (int i = 0; kReferenceFiles[i]; ++i) {

@@ -59,6 +59,9 @@ std::filesystem::path executableFolder();
 // writable, else the per-user data folder, seeded on first use with the reference files
 // found in the program folder.
 std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder);
+// The same with the per-user folder and the writability of the program folder given.
+std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder, const std::filesystem::path& userFolder,
+                                        bool programFolderWritable);
 // The per-user data folder ($XDG_DATA_HOME/ksr or ~/.local/share/ksr).
 std::filesystem::path userDataFolder();
 // Files copied into a fresh per-user data folder.

@@ -74,3 +74,20 @@ TEST(Config, DamagedConfigIsReplacedByDefaults) {
     EXPECT_EQ(fs::file_size(dir.path / "ksr.cfg"), 812u);
     EXPECT_EQ(PeekConfig(dir.path / "absent"), Config{});
 }
+
+TEST(Config, InstalledProgramUsesASeededUserFolder) {
+    TempDir program, home;
+    for (const char* f : {"glld.cat", "hdg7.cat"}) {
+        writeText(program.path / f, f);
+    }
+    const auto user = home.path / "ksr";
+    EXPECT_EQ(resolveDataFolder(program.path, user, true), program.path);
+    EXPECT_EQ(resolveDataFolder(program.path, user, false), user);
+    EXPECT_TRUE(fs::exists(user / "glld.cat"));
+    EXPECT_TRUE(fs::exists(user / "hdg7.cat"));
+    // The user's own edits are never replaced by the installed copies.
+    writeText(user / "glld.cat", "edited");
+    resolveDataFolder(program.path, user, false);
+    auto bytes = readWholeFile(user / "glld.cat");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "edited");
+}
