@@ -124,7 +124,8 @@ void ReplaceLines(LineSet& set, std::vector<TyLine> lines) {
     if (lines.empty()) lines.resize(1);
     set.LineCount = int(lines.size()) - 1;
     set.Lines = std::move(lines);
-    if (set.LineCount > 0) set.CurLine = 1;
+    // An empty set has no current line; a stale number would point past its end.
+    set.CurLine = set.LineCount > 0 ? 1 : 0;
     set.CurSpan.fill(1);
 }
 

@@ -6,8 +6,26 @@
 #include "ui/app.h"
 #include "ui/main_window.h"
 
+namespace {
+
+// An error that escapes a command is shown and ends that command; the program goes on.
+class KsrApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override {
+        try {
+            return QApplication::notify(receiver, e);
+        } catch (const std::exception& ex) {
+            QMessageBox::critical(activeWindow(), QStringLiteral("КСР 1.9.3"), QString::fromUtf8(ex.what()));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
+    KsrApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("КСР 1.9.3"));
     const auto program = model::executableFolder();
     ui::App app(program, model::resolveDataFolder(program));

@@ -406,7 +406,7 @@ void TForm1::addLine() {
 }
 
 void TForm1::insertLine() {
-    model::InsertLine(app_.set, std::max(1, app_.set.CurLine));
+    model::InsertLine(app_.set, std::clamp(app_.set.CurLine, 1, app_.set.LineCount + 1));
     refreshLists();
 }
 
@@ -414,6 +414,7 @@ void TForm1::deleteLine() {
     if (asker_->ask(QStringLiteral("Вы действительно хотите удалить выбранный элемент"), Box::Confirmation,
                     Buttons::YesCancel) != Answer::Yes)
         return;
+    if (app_.set.CurLine < 1 || app_.set.CurLine > app_.set.LineCount) return;
     model::DeleteLine(app_.set, app_.set.CurLine);
     refreshLists();
 }
