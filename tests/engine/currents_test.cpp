@@ -7,11 +7,7 @@
 using namespace engine;
 
 namespace {
-struct Env {
-    catalogs::ClearanceTables t = fixtures::tables();
-    CalcContext ctx{&t};
-    model::TyLine line = fixtures::line110();
-};
+using fixtures::Env;
 }  // namespace
 
 TEST(Currents, MaximumAndLongTerm) {

@@ -79,4 +79,11 @@ inline catalogs::ClearanceTables tables() {
     return t;
 }
 
+// The tables, context and line most span calculations of the tests run in.
+struct Env {
+    catalogs::ClearanceTables t = tables();
+    engine::CalcContext ctx{&t};
+    model::TyLine line = line110();
+};
+
 }  // namespace fixtures

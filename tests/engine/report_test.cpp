@@ -12,11 +12,7 @@ using namespace engine;
 
 namespace {
 
-struct Env {
-    catalogs::ClearanceTables t = fixtures::tables();
-    CalcContext ctx{&t};
-    model::TyLine line = fixtures::line110();
-};
+using fixtures::Env;
 
 bool has(const Report& r, const std::string& text) {
     for (const auto& l : r.lines)

@@ -37,17 +37,28 @@ struct Data {
     }
     ~Data() { fs::remove_all(path); }
 };
+// The window over a fresh copy of the shipped catalogues.
+struct CatWindow {
+    Data d;
+    App app{d.path, d.path};
+    YesAsker asker;
+    std::unique_ptr<TFormCat> w;
+    CatWindow() {
+        app.loadCatalogues();
+        w = std::make_unique<TFormCat>(app, asker);
+    }
+};
 }  // namespace
 
 class CatalogWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void conductorEditAndSave() {
-        Data d;
-        App app(d.path, d.path);
-        app.loadCatalogues();
-        YesAsker asker;
-        TFormCat w(app, asker);
+        CatWindow cw;
+        auto& d = cw.d;
+        auto& app = cw.app;
+        auto& asker = cw.asker;
+        auto& w = *cw.w;
         auto* g = w.findChild<QTableView*>("StringGridCat");
         QVERIFY(g);
         const int n = app.cats.conductors.CatCount;
@@ -85,11 +96,10 @@ private slots:
     }
 
     void editionSwitchSavesTheShownValuesFirst() {
-        Data d;
-        App app(d.path, d.path);
-        app.loadCatalogues();
-        YesAsker asker;
-        TFormCat w(app, asker);
+        CatWindow cw;
+        auto& d = cw.d;
+        auto& app = cw.app;
+        auto& w = *cw.w;
         auto* g = w.findChild<QTableView*>("StringGrid1");
         QVERIFY(g);
         QCOMPARE(g->model()->columnCount(), 6);
@@ -106,11 +116,10 @@ private slots:
     }
 
     void textExportImportAndSorting() {
-        Data d;
-        App app(d.path, d.path);
-        app.loadCatalogues();
-        YesAsker asker;
-        TFormCat w(app, asker);
+        CatWindow cw;
+        auto& d = cw.d;
+        auto& app = cw.app;
+        auto& w = *cw.w;
         const auto original = app.cats.conductors;
         w.exportConductors();
         QVERIFY(fs::exists(d.path / "glld_temp.txt"));
@@ -140,11 +149,10 @@ private slots:
     }
 
     void equipmentKindsCopyAndDelete() {
-        Data d;
-        App app(d.path, d.path);
-        app.loadCatalogues();
-        YesAsker asker;
-        TFormCat w(app, asker);
+        CatWindow cw;
+        auto& d = cw.d;
+        auto& app = cw.app;
+        auto& w = *cw.w;
         auto* list = w.findChild<QTableView*>("StringGridKO");
         auto* temp = w.findChild<QTableView*>("StringGridKOTemp");
         w.setKind(2);  // line traps
