@@ -6,10 +6,11 @@ bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 demo="build/demo/ВЛ 110 кВ Северная - Заречная.ksr"
-if [ -x build/ksrcalc ]; then
+if [ -x build/ksrcalc ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec build/ksrcalc "$@"
 fi
-# Until the window program exists, the batch tool shows the demo network.
+# Without a display (or without the window program) the batch tool shows the demo network.
+[ -x build/ksrcalc ] && echo "No display: the window program needs one. The batch tool shows the demo network instead." >&2
 build/ksr check "$demo"
 build/ksr line-report "$demo" --line 1
 echo
