@@ -16,7 +16,8 @@ LoadReport LoadCatalogues(Catalogues& cats, const std::filesystem::path& dataFol
         rep.damaged.push_back(dataFolder / catFile);
     }
     try {
-        rep.clearanceFileFound = LoadClearanceCatalogue(cats.clearances, dataFolder / clearanceFileName(cats.RulesEdition));
+        rep.clearanceFileFound =
+            LoadClearanceCatalogue(cats.clearances, dataFolder / clearanceFileName(cats.RulesEdition));
     } catch (const std::exception& e) {
         rep.errors.push_back(e.what());
         rep.damaged.push_back(dataFolder / clearanceFileName(cats.RulesEdition));

@@ -21,7 +21,7 @@ struct Catalogues {
 struct LoadReport {
     bool conductorFileFound = false;
     bool clearanceFileFound = false;
-    std::vector<std::string> errors;  // damaged or unreadable files, one line each
+    std::vector<std::string> errors;             // damaged or unreadable files, one line each
     std::vector<std::filesystem::path> damaged;  // files that exist but could not be read
 };
 

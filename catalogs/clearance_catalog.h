@@ -16,11 +16,11 @@ inline constexpr std::size_t kClearanceFileSize = 1200;
 inline constexpr std::size_t kClearanceTablesSize = 1120;  // without the region tables
 
 struct ClearanceTables {
-    std::array<std::array<float, 4>, 8> GabGround{};    // [UIndex][TM], m
-    std::array<std::array<float, 24>, 8> GabLines{};    // [UIndex][0]: distance between crossing conductors, m
-    std::array<std::array<float, 7>, 8> GabObjects{};   // [UIndex][TPrp − 8], m
-    model::Arr<float, 1, 10> IceByRegion;               // design ice wall by RegG, cm
-    model::Arr<float, 1, 10> WindByRegion;              // design wind by RegV, m/s
+    std::array<std::array<float, 4>, 8> GabGround{};   // [UIndex][TM], m
+    std::array<std::array<float, 24>, 8> GabLines{};   // [UIndex][0]: distance between crossing conductors, m
+    std::array<std::array<float, 7>, 8> GabObjects{};  // [UIndex][TPrp − 8], m
+    model::Arr<float, 1, 10> IceByRegion;              // design ice wall by RegG, cm
+    model::Arr<float, 1, 10> WindByRegion;             // design wind by RegV, m/s
     bool operator==(const ClearanceTables&) const = default;
 };
 

@@ -115,6 +115,8 @@ std::string ConductorListText(const model::TyConductor& c) {
     return pad + c.Mark + model::fmt("-%4.0f/%3.0f", double(c.SAlNom), double(c.SStNom));
 }
 
-model::TyConductor firstEntry(const ConductorCatalog& cat) { return cat.CatCount > 0 ? cat.Cat[1] : model::TyConductor{}; }
+model::TyConductor firstEntry(const ConductorCatalog& cat) {
+    return cat.CatCount > 0 ? cat.Cat[1] : model::TyConductor{};
+}
 
 }  // namespace catalogs

@@ -13,8 +13,8 @@ namespace catalogs {
 
 inline constexpr int kMaxCat = 255;
 inline constexpr std::size_t kCatTableBytes = kMaxCat * 4;  // one parallel table on disk
-inline constexpr float kLoadedAlfaR = 0.00403f;  // every loaded entry's resistance coefficient, 1/°C
-inline constexpr float kAddedAlfaR = 0.004f;     // an entry added in the window
+inline constexpr float kLoadedAlfaR = 0.00403f;             // every loaded entry's resistance coefficient, 1/°C
+inline constexpr float kAddedAlfaR = 0.004f;                // an entry added in the window
 
 struct ConductorCatalog {
     int CatCount = 0;

@@ -19,18 +19,30 @@ template <class Cat>
 auto cellField(Cat& cat, int j, int c) -> decltype(&cat.CatFrz[j]) {
     auto& e = cat.Cat[j];
     switch (c) {
-        case 1: return &e.SAlNom;
-        case 2: return &e.SStNom;
-        case 3: return &cat.CatSAl[j];
-        case 4: return &cat.CatSSt[j];
-        case 5: return &e.D;
-        case 6: return &e.DSt;
-        case 7: return &e.R20;
-        case 8: return &e.MAl;
-        case 9: return &e.MSt;
-        case 10: return &cat.CatFrz[j];
-        case 11: return &e.TMax;
-        default: return nullptr;
+        case 1:
+            return &e.SAlNom;
+        case 2:
+            return &e.SStNom;
+        case 3:
+            return &cat.CatSAl[j];
+        case 4:
+            return &cat.CatSSt[j];
+        case 5:
+            return &e.D;
+        case 6:
+            return &e.DSt;
+        case 7:
+            return &e.R20;
+        case 8:
+            return &e.MAl;
+        case 9:
+            return &e.MSt;
+        case 10:
+            return &cat.CatFrz[j];
+        case 11:
+            return &e.TMax;
+        default:
+            return nullptr;
     }
 }
 const char* const kFormats[kConductorGridColumns] = {"",      "%4.0f", "%3.0f", "%6.1f", "%5.1f", "%4.2f",
@@ -83,8 +95,8 @@ void takeConductorGrid(ConductorCatalog& cat, const Grid& grid) {
             errno = 0;
             double v = t.empty() ? 0 : std::strtod(t.c_str(), &end);
             if (t.empty() || end != t.c_str() + t.size() || errno == ERANGE)
-                throw GridError("row " + std::to_string(j) + ", column \"" + kConductorGridHeaders[c] + "\": \"" + cell(c) +
-                                "\" is not a valid number");
+                throw GridError("row " + std::to_string(j) + ", column \"" + kConductorGridHeaders[c] + "\": \"" +
+                                cell(c) + "\" is not a valid number");
             *cellField(cat, j, c) = static_cast<float>(v);
         }
     }
@@ -108,8 +120,8 @@ Grid importGridText(const std::vector<std::uint8_t>& bytes, const std::string& f
     auto count = [&](std::size_t k, int maxv, const char* what) {
         auto p = model::StrToIntChecked(k < lines.size() ? lines[k] : "");
         if (k >= lines.size() || !p.ok() || p.value < 0 || p.value > maxv)
-            throw model::FormatError(fileName + ": line " + std::to_string(k + 1) + ": the " + what + " count is not a number from 0 to " +
-                                     std::to_string(maxv));
+            throw model::FormatError(fileName + ": line " + std::to_string(k + 1) + ": the " + what +
+                                     " count is not a number from 0 to " + std::to_string(maxv));
         return std::size_t(p.value);
     };
     std::size_t cols = count(0, 64, "column");

@@ -4,11 +4,16 @@ namespace catalogs {
 
 int koTypeOf(KOGroup g) {
     switch (g) {
-        case KOGroup::Switch: return model::KOSwitch;
-        case KOGroup::Disconnector: return model::KODisconnector;
-        case KOGroup::Minelayer: return model::KOMinelayer;
-        case KOGroup::Transformer: return model::KOTransformer;
-        default: return -1;
+        case KOGroup::Switch:
+            return model::KOSwitch;
+        case KOGroup::Disconnector:
+            return model::KODisconnector;
+        case KOGroup::Minelayer:
+            return model::KOMinelayer;
+        case KOGroup::Transformer:
+            return model::KOTransformer;
+        default:
+            return -1;
     }
 }
 
@@ -24,10 +29,14 @@ std::int32_t& wireCountOf(model::TyLine& l, KOGroup g, int end) {
 
 model::TyKO& slotOf(model::TyLine& l, KOGroup g, int end) {
     switch (g) {
-        case KOGroup::Switch: return end == 1 ? l.Switch1 : l.Switch2;
-        case KOGroup::Disconnector: return end == 1 ? l.Disconnector1 : l.Disconnector2;
-        case KOGroup::Minelayer: return end == 1 ? l.Minelayer1 : l.Minelayer2;
-        default: return end == 1 ? l.Transformer1 : l.Transformer2;
+        case KOGroup::Switch:
+            return end == 1 ? l.Switch1 : l.Switch2;
+        case KOGroup::Disconnector:
+            return end == 1 ? l.Disconnector1 : l.Disconnector2;
+        case KOGroup::Minelayer:
+            return end == 1 ? l.Minelayer1 : l.Minelayer2;
+        default:
+            return end == 1 ? l.Transformer1 : l.Transformer2;
     }
 }
 

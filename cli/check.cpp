@@ -24,7 +24,8 @@ struct FiniteCheck {
     void array(const char* name, const model::Arr<T, Lo, Hi>& a) {
         for (int i = Lo; i <= Hi; ++i)
             if constexpr (std::is_floating_point_v<T>)
-                if (!std::isfinite(a[i])) bad.push_back(prefix + name + "[" + std::to_string(i) + "] is not a finite number");
+                if (!std::isfinite(a[i]))
+                    bad.push_back(prefix + name + "[" + std::to_string(i) + "] is not a finite number");
     }
     template <class T, class F>
     void nested(const char* name, const T& rec, F&& fn) {
@@ -46,7 +47,8 @@ struct FiniteCheck {
 
 void range(std::vector<std::string>& out, const std::string& where, const char* field, long v, long lo, long hi) {
     if (v < lo || v > hi)
-        out.push_back(where + field + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        out.push_back(where + field + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                      std::to_string(hi));
 }
 
 }  // namespace
@@ -56,7 +58,8 @@ std::vector<std::string> checkLineSet(const model::LineSet& set, const catalogs:
     for (int li = 1; li <= set.LineCount; ++li) {
         const auto& l = set.line(li);
         std::string lw = "line " + std::to_string(li) + ": ";
-        if (l.UIndex > 7) out.push_back(lw + "UIndex " + std::to_string(l.UIndex) + " is outside 0..7 (it is shown as 6 kV)");
+        if (l.UIndex > 7)
+            out.push_back(lw + "UIndex " + std::to_string(l.UIndex) + " is outside 0..7 (it is shown as 6 kV)");
         FiniteCheck fc{out, lw};
         model::visitLineHeader(fc, l);
         model::visitLineTail(fc, l);
@@ -73,11 +76,13 @@ std::vector<std::string> checkLineSet(const model::LineSet& set, const catalogs:
             range(out, w, "RU", s.RU, 0, 3);
             for (int k = 1; k <= s.PrepCount; ++k)
                 range(out, w, ("Prep[" + std::to_string(k) + "].TPrp").c_str(), s.Prep[k].TPrp, 0, 12);
-            if (s.Lpr <= 0) out.push_back(w + "Lpr " + model::fmt("%g", double(s.Lpr)) + " is not a positive span length");
+            if (s.Lpr <= 0)
+                out.push_back(w + "Lpr " + model::fmt("%g", double(s.Lpr)) + " is not a positive span length");
             bool gap = false;
             for (int k = 1; k <= 10; ++k) {
                 bool used = s.Zam[k].DateTime > 0.001;
-                if (!used) gap = true;
+                if (!used)
+                    gap = true;
                 else if (gap) {
                     out.push_back(w + "measurement " + std::to_string(k) + " follows an empty slot");
                     break;
@@ -87,11 +92,12 @@ std::vector<std::string> checkLineSet(const model::LineSet& set, const catalogs:
                 bool found = false;
                 for (int j = 1; j <= cat->CatCount && !found; ++j) {
                     const auto& e = cat->Cat[j];
-                    found = e.Mark == s.Pr.Mark && e.SAlNom == s.Pr.SAlNom && e.SStNom == s.Pr.SStNom && e.D == s.Pr.D &&
-                            e.DSt == s.Pr.DSt;
+                    found = e.Mark == s.Pr.Mark && e.SAlNom == s.Pr.SAlNom && e.SStNom == s.Pr.SStNom &&
+                            e.D == s.Pr.D && e.DSt == s.Pr.DSt;
                 }
                 if (!found)
-                    out.push_back(w + "conductor " + s.Pr.Mark + model::fmt(" %g/%g", double(s.Pr.SAlNom), double(s.Pr.SStNom)) +
+                    out.push_back(w + "conductor " + s.Pr.Mark +
+                                  model::fmt(" %g/%g", double(s.Pr.SAlNom), double(s.Pr.SStNom)) +
                                   " is not in the conductor catalogue; its stored data are used");
             }
         }

@@ -1,8 +1,8 @@
 #include "cli/commands.h"
 
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 #include "cli/check.h"
 #include "cli/dump.h"
@@ -104,7 +104,9 @@ int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return problems.empty() ? kExitOk : kExitProblems;
 }
 
-int lineNumber(const Options& o, const Session& s) { return o.requiredInteger("line", 1, std::max(1, s.set.LineCount)); }
+int lineNumber(const Options& o, const Session& s) {
+    return o.requiredInteger("line", 1, std::max(1, s.set.LineCount));
+}
 
 int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o(args, kCommon, {"menu", "json", "save"});
@@ -117,7 +119,8 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
     model::TySpan& span = line.Spans[std::size_t(si)];
     s.ctx.twoPointMethod = twoPointMethod(o, span);
     auto yes = [](const std::string&) { return true; };
-    auto res = o.has("menu") ? measure::spanReportFromStoredState(line, span, s.ctx) : measure::spanCalculation(line, span, s.ctx, yes);
+    auto res = o.has("menu") ? measure::spanReportFromStoredState(line, span, s.ctx)
+                             : measure::spanCalculation(line, span, s.ctx, yes);
     if (o.has("save")) model::WriteLineFile(s.lineFile, s.set);
     // A message that ends the command is the tool's answer; one the command goes on after
     // (the profile limit) is kept for --json.
@@ -179,7 +182,8 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     model::TyLine& line = s.set.line(li);
     s.ctx.twoPointMethod = twoPointMethod(o, line.Spans[1]);
-    auto res = measure::lineCalculation(line, s.ctx, [](const std::string&) { return true; }, jobs);
+    auto res = measure::lineCalculation(
+        line, s.ctx, [](const std::string&) { return true; }, jobs);
     if (o.has("save")) model::WriteLineFile(s.lineFile, s.set);
     if (res.stopped || !res.report) {
         printMessages(res.messages, err);
@@ -196,7 +200,8 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     j.value("line", li);
     const auto& t = rep.totals;
     auto spanName = [&](int k) {
-        return k >= 1 && k <= line.SpanCount ? line.Spans[std::size_t(k)].Nop1 + " - " + line.Spans[std::size_t(k)].Nop2 : "";
+        return k >= 1 && k <= line.SpanCount ? line.Spans[std::size_t(k)].Nop1 + " - " + line.Spans[std::size_t(k)].Nop2
+                                             : "";
     };
     j.beginObject("totals");
     j.value("maxCurrent", t.minMaxCurrent);

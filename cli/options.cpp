@@ -6,7 +6,8 @@
 
 namespace cli {
 
-Options::Options(const std::vector<std::string>& args, const std::set<std::string>& valued, const std::set<std::string>& flags) {
+Options::Options(const std::vector<std::string>& args, const std::set<std::string>& valued,
+                 const std::set<std::string>& flags) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.size() > 2 && a.rfind("--", 0) == 0) {
@@ -43,8 +44,8 @@ std::optional<int> Options::integer(const std::string& name, int lo, int hi) con
     errno = 0;
     long x = std::strtol(v->c_str(), &end, 10);
     if (v->empty() || *end != '\0' || errno == ERANGE || x < lo || x > hi)
-        throw UsageError("--" + name + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                         ", not \"" + *v + "\"");
+        throw UsageError("--" + name + " must be a whole number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ", not \"" + *v + "\"");
     return int(x);
 }
 
@@ -59,7 +60,8 @@ std::optional<double> Options::number(const std::string& name) const {
     if (!v) return std::nullopt;
     char* end = nullptr;
     double x = std::strtod(v->c_str(), &end);
-    if (v->empty() || *end != '\0' || !std::isfinite(x)) throw UsageError("--" + name + " must be a number, not \"" + *v + "\"");
+    if (v->empty() || *end != '\0' || !std::isfinite(x))
+        throw UsageError("--" + name + " must be a number, not \"" + *v + "\"");
     return x;
 }
 

@@ -16,7 +16,8 @@ struct UsageError : std::runtime_error {
 class Options {
 public:
     // valued: options that take a value; flags: options that take none.
-    Options(const std::vector<std::string>& args, const std::set<std::string>& valued, const std::set<std::string>& flags);
+    Options(const std::vector<std::string>& args, const std::set<std::string>& valued,
+            const std::set<std::string>& flags);
     const std::string& file() const { return file_; }
     bool has(const std::string& name) const { return values_.count(name) || flags_.count(name); }
     std::optional<std::string> value(const std::string& name) const;

@@ -20,10 +20,12 @@ void openSession(Session& s, const Options& o) {
     auto rep = catalogs::LoadCatalogues(s.cats, s.dataFolder, s.config.CatFile);
     for (const auto& e : rep.errors) std::cerr << "ksr: " << e << "\n";
     if (!rep.clearanceFileFound)
-        throw std::runtime_error("no clearance tables: " +
-                                 (s.dataFolder / catalogs::clearanceFileName(s.cats.RulesEdition)).string() + " cannot be read");
+        throw std::runtime_error(
+            "no clearance tables: " + (s.dataFolder / catalogs::clearanceFileName(s.cats.RulesEdition)).string() +
+            " cannot be read");
     catalogs::useForNewSpans(s.set, s.cats);
-    if (!std::filesystem::exists(s.lineFile)) throw std::runtime_error("cannot open " + s.lineFile.string() + ": no such file");
+    if (!std::filesystem::exists(s.lineFile))
+        throw std::runtime_error("cannot open " + s.lineFile.string() + ": no such file");
     catalogs::OpenLineFile(s.set, s.lineFile, s.cats.conductors);
     s.ctx.clearances = &s.cats.clearances;
     s.ctx.TDop = s.config.TDop;

@@ -55,11 +55,13 @@ ClearanceSearch stepSearch(const model::TySpan& s, const SpanCalc& calc, int k, 
 
 }  // namespace
 
-ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& span, double Ta, const CalcContext& ctx) {
+ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& span, double Ta,
+                                    const CalcContext& ctx) {
     const model::TySpan s = atAirTemperature(span, Ta);
     const SpanCalc calc(s);
     const double G = permissibleGroundClearance(line, s, ctx);
-    ClearanceSearch r = stepSearch(s, calc, 1, Ta, true, false, [&](const SpanState& st) { return st.minClearance > G; });
+    ClearanceSearch r =
+        stepSearch(s, calc, 1, Ta, true, false, [&](const SpanState& st) { return st.minClearance > G; });
     if (bareDesign(s) && double(r.current) < 0.0001) {
         double T = Ta;
         while (r.state.minClearance < G && r.state.minClearance > 0 && T < kSearchTempLimit && T > kSearchTempFloor) {
@@ -76,9 +78,10 @@ ClearanceSearch searchObstacleCurrent(const model::TyLine& line, const model::Ty
     const model::TySpan s = atAirTemperature(span, Ta);
     const SpanCalc calc(s);
     const double P = permissibleObstacleClearance(line, s, k, ctx);
-    auto clearance = [&](const SpanState& st) { return absolute ? std::fabs(st.obstacleClearance) : st.obstacleClearance; };
-    ClearanceSearch r =
-        stepSearch(s, calc, k, Ta, false, true, [&](const SpanState& st) { return P < clearance(st); });
+    auto clearance = [&](const SpanState& st) {
+        return absolute ? std::fabs(st.obstacleClearance) : st.obstacleClearance;
+    };
+    ClearanceSearch r = stepSearch(s, calc, k, Ta, false, true, [&](const SpanState& st) { return P < clearance(st); });
     if (bareDesign(s) && double(r.current) < 0.0001) {
         double T = Ta;
         while (P > clearance(r.state) && clearance(r.state) > 0 && T < kSearchTempLimit && T > kSearchTempFloor) {

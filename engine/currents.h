@@ -6,7 +6,7 @@
 
 namespace engine {
 
-inline constexpr float kSearchLimit = 5000;     // A per conductor
+inline constexpr float kSearchLimit = 5000;      // A per conductor
 inline constexpr double kSearchTempLimit = 250;  // °C
 inline constexpr double kSearchTempFloor = -50;  // °C
 
@@ -17,14 +17,15 @@ double getAmperDD(const model::TySpan& s, double Ta, const CalcContext& ctx);
 
 // What the clearance search found besides the current.
 struct ClearanceSearch {
-    float current = 0;           // per conductor, A
-    double conductorTemp = 0;    // conductor temperature where the search stopped, °C
-    SpanState state;             // the last span state computed
+    float current = 0;         // per conductor, A
+    double conductorTemp = 0;  // conductor temperature where the search stopped, °C
+    SpanState state;           // the last span state computed
 };
 
 // The ground part of the clearance search: the largest current per conductor that keeps
 // the ground clearance; at zero current, the conductor temperature that would keep it.
-ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& s, double Ta, const CalcContext& ctx);
+ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& s, double Ta,
+                                    const CalcContext& ctx);
 // The same for obstacle k. absolute compares |obstacleClearance| (the reports) instead of
 // the signed value (the permissible current itself).
 ClearanceSearch searchObstacleCurrent(const model::TyLine& line, const model::TySpan& s, int k, double Ta,

@@ -78,7 +78,8 @@ namespace {
 int voltageRow(const model::TyLine& line) { return model::shownUIndex(line.UIndex); }
 }  // namespace
 
-double permissibleObstacleClearance(const model::TyLine& line, const model::TySpan& span, int k, const CalcContext& ctx) {
+double permissibleObstacleClearance(const model::TyLine& line, const model::TySpan& span, int k,
+                                    const CalcContext& ctx) {
     const auto& t = ctx.tables();
     const int T = span.Prep[k].TPrp;
     const auto v = std::size_t(voltageRow(line));
@@ -175,7 +176,8 @@ void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanSta
     }
     const double foot1 = c.A + c.f1 - span.Hpr1 - yref, foot2 = c.A + c.f2 - span.Hpr2 - yref;
     v.ground.push_back({0, foot1});
-    for (int i = 1; i <= 10 && span.Zem[i].X > 0.001f; ++i) v.ground.push_back({span.Zem[i].X, span.Zem[i].H - lowerBase});
+    for (int i = 1; i <= 10 && span.Zem[i].X > 0.001f; ++i)
+        v.ground.push_back({span.Zem[i].X, span.Zem[i].H - lowerBase});
     v.ground.push_back({L, foot2});
     v.tower1 = {{0, foot1}, {0, foot1 + span.Hpr1}};
     v.tower2 = {{L, foot2}, {L, foot2 + span.Hpr2}};
@@ -193,8 +195,11 @@ void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanSta
     v.obstacleLabel = k;
     if (p.Lprep > 1e-4f) {
         const double xo = p.Lprep - half, g = gy(xo), w = L / 50;
-        v.obstacleBox = {{p.Lprep - w / 2, g}, {p.Lprep - w / 2, g + p.Hprep}, {p.Lprep + w / 2, g + p.Hprep},
-                         {p.Lprep + w / 2, g}, {p.Lprep - w / 2, g}};
+        v.obstacleBox = {{p.Lprep - w / 2, g},
+                         {p.Lprep - w / 2, g + p.Hprep},
+                         {p.Lprep + w / 2, g + p.Hprep},
+                         {p.Lprep + w / 2, g},
+                         {p.Lprep - w / 2, g}};
         v.obstacle = arrow({p.Lprep, g + p.Hprep}, {p.Lprep, cy(xo)}, out.obstacleClearance);
     }
     *view = std::move(v);

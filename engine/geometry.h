@@ -13,14 +13,14 @@
 namespace engine {
 
 struct SpanState {
-    double stress = 0;           // σ, kG/mm²
-    double supportHeight1 = 0;   // f1, m
-    double supportHeight2 = 0;   // f2, m
-    double maxTension = 0;       // kG
-    double sagMid = 0;           // m
-    double minClearance = 0;     // m
-    double minClearancePos = 0;  // from the first support, m
-    double midClearance = 0;     // m (drawing only)
+    double stress = 0;             // σ, kG/mm²
+    double supportHeight1 = 0;     // f1, m
+    double supportHeight2 = 0;     // f2, m
+    double maxTension = 0;         // kG
+    double sagMid = 0;             // m
+    double minClearance = 0;       // m
+    double minClearancePos = 0;    // from the first support, m
+    double midClearance = 0;       // m (drawing only)
     double obstacleClearance = 0;  // m
 };
 
@@ -39,7 +39,8 @@ double groundY(const model::TySpan& span, const Catenary& c, double x);
 double clearanceAt(const model::TySpan& span, const Catenary& c, double x);
 double groundElevationMid(const model::TySpan& span);
 // Permissible clearance above obstacle k (1..10) and to the ground, m.
-double permissibleObstacleClearance(const model::TyLine& line, const model::TySpan& span, int k, const CalcContext& ctx);
+double permissibleObstacleClearance(const model::TyLine& line, const model::TySpan& span, int k,
+                                    const CalcContext& ctx);
 double permissibleGroundClearance(const model::TyLine& line, const model::TySpan& span, const CalcContext& ctx);
 
 // Height difference of the suspension points, m.
@@ -81,8 +82,8 @@ struct Arrow {
     Point labelPos;
 };
 struct SpanView {
-    std::vector<Point> conductor;  // series 0, 101 points
-    std::vector<Point> ground;     // series 1
+    std::vector<Point> conductor;       // series 0, 101 points
+    std::vector<Point> ground;          // series 1
     std::vector<Point> tower1, tower2;  // series 2, 3
     std::vector<Point> obstacleBox;     // series 4 (empty when hidden)
     Arrow minClearance;                 // series 5
@@ -95,7 +96,8 @@ struct SpanView {
 // computeSpanState for obstacle k (1..5), and with draw the view of the span.
 void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanState& out, SpanView* view);
 
-inline constexpr const char* kProfileLimitMessage = "Количество препятствий и замеров профиля трассы не должно быть больше 9";
+inline constexpr const char* kProfileLimitMessage =
+    "Количество препятствий и замеров профиля трассы не должно быть больше 9";
 
 // Adds the obstacle points and the measurement point(s) of the method to the ground profile
 // when heights above sea level are in use; returns the limit message when they do not fit

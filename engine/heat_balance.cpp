@@ -53,10 +53,17 @@ double solarGain(const model::TySpan& s, double x, int skyState) {
     const double theta = std::acos(std::cos((180 - double(s.AngP)) * rad) * std::cos(h * rad));
     double q = 0;  // direct radiation, W/m²
     switch (skyState) {
-        case 0: q = 250.874 + 27.637 * h - 0.3394 * h * h + 0.0014435 * h * h * h; break;
-        case 1: q = 134.282 + 26.738 * h - 0.3134 * h * h + 0.0012893 * h * h * h; break;
-        case 2: q = -21.092 + 27.492 * h - 0.318 * h * h + 0.001357 * h * h * h; break;
-        default: q = 0;
+        case 0:
+            q = 250.874 + 27.637 * h - 0.3394 * h * h + 0.0014435 * h * h * h;
+            break;
+        case 1:
+            q = 134.282 + 26.738 * h - 0.3134 * h * h + 0.0012893 * h * h * h;
+            break;
+        case 2:
+            q = -21.092 + 27.492 * h - 0.318 * h * h + 0.001357 * h * h * h;
+            break;
+        default:
+            q = 0;
     }
     return std::sin(theta) * kAbsorptivity * KH * double(s.Pr.D) * x * q / 100;
 }

@@ -12,8 +12,8 @@ inline constexpr double kAbsorptivity = 0.6;
 inline constexpr double kRadiationConst = 5.67;  // W/(m²·K⁴), absolute temperatures / 100
 inline constexpr double kZeroKelvin = 273;
 inline constexpr double kPerimeterPi = 3.1415;
-inline constexpr int kTempIterations = 100000;   // bound of the steady-temperature iteration
-inline constexpr double kTempCeiling = 400;      // °C where that iteration stops
+inline constexpr int kTempIterations = 100000;  // bound of the steady-temperature iteration
+inline constexpr double kTempCeiling = 400;     // °C where that iteration stops
 
 double windAngleFactor(double w);
 // Heat given off per metre and per kelvin of overtemperature, W/(m·K).

@@ -46,7 +46,8 @@ void parallelFor(int count, int jobs, const std::function<void(int)>& work) {
 
 namespace {
 
-const char* const kRule = " ----------------------------------------------------------------------------------------------------------------------------------------------------";
+const char* const kRule =
+    " ----------------------------------------------------------------------------------------------------------------------------------------------------";
 const char* const kSeparator =
     " |------------+------+------+------+------+------+------+------+------+------+------+------+------+------+------+----------+------+----------+------|";
 const char* const kClosing =
@@ -143,9 +144,12 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
     r.add("       Результаты расчета");
     r.add("       для ВЛ " + lineTitle(line));
     r.add(kRule);
-    r.add(" |            |             |         Исходные данные          |  Допустимые токи,А |Темпер|Напряж|Тяжен.|Стрела|  Габарит, м     |Доп. темп.пр.    |");
-    r.add(" |   Пролет   |№ Препятствия|----------------------------------|--------------------|прово-|в про-|пров.,|провес|-----------------|-----------------|");
-    r.add(" |            |             |tв,гр.| v,м/с|Уг.вет|Солн.р| Ток,А|Макс.д|Дл.доп|По габ|да,гр.| воде |  кГ  |   м  |До зем мин|До пр.|До зем мин|До пр.|");
+    r.add(
+        " |            |             |         Исходные данные          |  Допустимые токи,А |Темпер|Напряж|Тяжен.|Стрела|  Габарит, м     |Доп. темп.пр.    |");
+    r.add(
+        " |   Пролет   |№ Препятствия|----------------------------------|--------------------|прово-|в про-|пров.,|провес|-----------------|-----------------|");
+    r.add(
+        " |            |             |tв,гр.| v,м/с|Уг.вет|Солн.р| Ток,А|Макс.д|Дл.доп|По габ|да,гр.| воде |  кГ  |   м  |До зем мин|До пр.|До зем мин|До пр.|");
     r.add(kSeparator);
     static const char* const kSky[4] = {"ясно  ", "облач.", "пасм. ", "ночн. "};
     std::string sky = "";
@@ -170,12 +174,14 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
             if (m * row.Idd < t.minLongTermCurrent) t.minLongTermCurrent = m * row.Idd;
             const std::string obstacleText = row.hasObstacle ? format("%6.2f", {row.obstacleClearance}) : "    - ";
             const std::string toText = row.hasObstacle ? permissibleTempText(row.To, s.Pr.TMax) : "    - ";
-            r.add(" | " + format("%5s-%5s", {s.Nop1, s.Nop2}) + format("|%7u      ", {row.obstacle}) +
-                      format("|%6.0f|%6.1f|%6.0f|%6s|%6.0f|%6.0f|%6.0f|%6.0f|%6.0f|%6.2f|%6.0f|%6.2f|  %6.2f  |%6s|  %6s  |%6s|",
-                             {s.Tvv, s.Vv, s.Alfv, sky, s.Iv, m * row.Imd, m * row.Idd, m * row.Ip, row.Tc, row.stress,
-                              row.maxTension, row.sagMid, row.minClearance, obstacleText,
-                              permissibleTempText(row.Tg, s.Pr.TMax), toText}),
-                  row.red ? Colour::Red : Colour::Black);
+            r.add(
+                " | " + format("%5s-%5s", {s.Nop1, s.Nop2}) + format("|%7u      ", {row.obstacle}) +
+                    format(
+                        "|%6.0f|%6.1f|%6.0f|%6s|%6.0f|%6.0f|%6.0f|%6.0f|%6.0f|%6.2f|%6.0f|%6.2f|  %6.2f  |%6s|  %6s  |%6s|",
+                        {s.Tvv, s.Vv, s.Alfv, sky, s.Iv, m * row.Imd, m * row.Idd, m * row.Ip, row.Tc, row.stress,
+                         row.maxTension, row.sagMid, row.minClearance, obstacleText,
+                         permissibleTempText(row.Tg, s.Pr.TMax), toText}),
+                row.red ? Colour::Red : Colour::Black);
             r.add(i == n ? kClosing : kSeparator);
             out.rows.push_back(row);
         }
@@ -195,7 +201,8 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
     return out;
 }
 
-Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, std::vector<TempRow>* rowsOut, int jobs) {
+Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, std::vector<TempRow>* rowsOut,
+                             int jobs) {
     const int n = line.SpanCount;
     std::vector<TempRow> rows(std::size_t(std::max(n, 0)));
     parallelFor(n, jobs, [&](int i) {
@@ -223,8 +230,8 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
         const model::TySpan& s = line.Spans[std::size_t(row.span)];
         r.add("| " + format("%5s-%5s", {s.Nop1, s.Nop2}) +
               format("|%11.0f|%8.2f|%8s|%8.0f|%8s|",
-                     {row.Th, row.minClearance, row.hasObstacle ? format("%8.2f", {row.obstacleClearance}) : "    - ", row.Tg,
-                      row.hasObstacle ? format("%8.0f", {row.To}) : "    - "}));
+                     {row.Th, row.minClearance, row.hasObstacle ? format("%8.2f", {row.obstacleClearance}) : "    - ",
+                      row.Tg, row.hasObstacle ? format("%8.0f", {row.To}) : "    - "}));
     }
     r.add(kDashes);
     if (rowsOut) *rowsOut = std::move(rows);

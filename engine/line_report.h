@@ -31,7 +31,7 @@ struct LineRow {
     double Imd = 0, Idd = 0, Ip = 0;        // per conductor
     double Tc = 0, Th = 0;
     double stress = 0, maxTension = 0, sagMid = 0, minClearance = 0;
-    double obstacleClearance = 0;           // |clearance| at the end of the heating curve
+    double obstacleClearance = 0;  // |clearance| at the end of the heating curve
     bool red = false;
 };
 

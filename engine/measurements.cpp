@@ -96,7 +96,8 @@ double stressFromMeasurements(bool restore, model::TySpan& s, const CalcContext&
     } else {
         const double L = s.Lpr, F = loadSection(s.Pr);
         const double wind = ctx.tables().WindByRegion[std::clamp(s.RegV, 1, 10)];
-        const double gw = kWindUnevenness(wind) * 6.25e-5 * 1.2 * kSpanLengthCoef(L) * s.Pr.D * 10 * double(s.Vv) * s.Vv / F;
+        const double gw =
+            kWindUnevenness(wind) * 6.25e-5 * 1.2 * kSpanLengthCoef(L) * s.Pr.D * 10 * double(s.Vv) * s.Vv / F;
         const double g1 = (double(s.Pr.MAl) + s.Pr.MSt) / 1000 / F;
         s.Zam[m].Sag = static_cast<float>(measuredSagAt(s, m));
         const double f = s.Zam[m].Sag;

@@ -11,7 +11,8 @@ std::string Report::text() const {
 }
 
 std::string lineTitle(const model::TyLine& line) {
-    return model::format("%3s кВ %s-%s", {model::kVoltageText[model::shownUIndex(line.UIndex)], line.NameFrom, line.NameTo});
+    return model::format("%3s кВ %s-%s",
+                         {model::kVoltageText[model::shownUIndex(line.UIndex)], line.NameFrom, line.NameTo});
 }
 
 }  // namespace engine

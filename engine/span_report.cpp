@@ -97,8 +97,10 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
                   red ? Colour::Red : Colour::Black);
             out.violations += red;
             if (s.Mpr > 1)
-                r.add(format(" |Ток линии    , A |%14.0f |%10.0f |%10.0f |%10.0f |", {s.Iv, n * sec.Imd, n * sec.Idd, n * sec.Ig}));
-            r.add(format(" |Температура пров.|%14.2f |%10.0f |%10.0f |", {sec.Tc, Tmax, Tdd}) + tempCell(sec.Tg, Tmax, "%10.0f"));
+                r.add(format(" |Ток линии    , A |%14.0f |%10.0f |%10.0f |%10.0f |",
+                             {s.Iv, n * sec.Imd, n * sec.Idd, n * sec.Ig}));
+            r.add(format(" |Температура пров.|%14.2f |%10.0f |%10.0f |", {sec.Tc, Tmax, Tdd}) +
+                  tempCell(sec.Tg, Tmax, "%10.0f"));
             r.add(kLine72);
         } else {
             sec.obstacleClearanceLimit = permissibleObstacleClearance(line, s, k, ctx);
@@ -110,14 +112,15 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
             r.add(" |                 |               |           |           |  До земли |До пересеч.|");
             r.add(" |-----------------+---------------+-----------+-----------+-----------+-----------|");
             const bool red = sec.Io <= 0 || sec.Ig <= 0 || overheated;
-            r.add(format(" |Ток в проводе, A |%14.0f |%10.0f |%10.0f |%10.0f |%10.0f |", {s.Iv / n, sec.Imd, sec.Idd, sec.Ig, sec.Io}),
+            r.add(format(" |Ток в проводе, A |%14.0f |%10.0f |%10.0f |%10.0f |%10.0f |",
+                         {s.Iv / n, sec.Imd, sec.Idd, sec.Ig, sec.Io}),
                   red ? Colour::Red : Colour::Black);
             out.violations += red;
             if (s.Mpr > 1)
                 r.add(format(" |Ток линии    , A |%14.0f |%10.0f |%10.0f |%10.0f |%10.0f |",
                              {s.Iv, n * sec.Imd, n * sec.Idd, n * sec.Ig, n * sec.Io}));
-            r.add(format(" |Температура пров.|%14.2f |%10.0f |%10.0f |", {sec.Tc, Tmax, Tdd}) + tempCell(sec.Tg, Tmax, "%10.1f") +
-                  tempCell(sec.To, Tmax, "%10.0f"));
+            r.add(format(" |Температура пров.|%14.2f |%10.0f |%10.0f |", {sec.Tc, Tmax, Tdd}) +
+                  tempCell(sec.Tg, Tmax, "%10.1f") + tempCell(sec.To, Tmax, "%10.0f"));
             r.add(kLine84);
         }
         r.add("");
@@ -134,7 +137,8 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
         row(format(" |Габарит до земли в сер., м | %18.2f | %18.2f |", {st.midClearance, G}), st.midClearance < G);
         row(format(" |Мин. габарит до земли, м   | %18.2f | %18.2f |", {st.minClearance, G}), st.minClearance < G);
         if (sec.hasObstacle)
-            row(format(" |Габарит до препятствия, м  | %18.2f | %18.2f |", {std::fabs(st.obstacleClearance), sec.obstacleClearanceLimit}),
+            row(format(" |Габарит до препятствия, м  | %18.2f | %18.2f |",
+                       {std::fabs(st.obstacleClearance), sec.obstacleClearanceLimit}),
                 std::fabs(st.obstacleClearance) < sec.obstacleClearanceLimit);
         r.add(kLine72);
         out.sections.push_back(sec);

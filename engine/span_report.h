@@ -18,14 +18,14 @@ inline constexpr const char* kEnterMeasurement = "Введите значени�
 
 struct SpanSection {
     int obstacle = 0;
-    bool hasObstacle = false;     // obstacle more than 0.1 m from the first support
-    double Ig = 0, Tg = 0;        // current (per conductor) and temperature by ground clearance
-    double Io = 0, To = 0;        // the same by the obstacle
-    double Tc = 0;                // conductor temperature at the design current
-    double Imd = 0, Idd = 0;      // maximum and long-term permissible current, per conductor
+    bool hasObstacle = false;  // obstacle more than 0.1 m from the first support
+    double Ig = 0, Tg = 0;     // current (per conductor) and temperature by ground clearance
+    double Io = 0, To = 0;     // the same by the obstacle
+    double Tc = 0;             // conductor temperature at the design current
+    double Imd = 0, Idd = 0;   // maximum and long-term permissible current, per conductor
     double permissibleStress = 0, permissibleTension = 0;
     double groundClearance = 0, obstacleClearanceLimit = 0;
-    SpanState state;              // at the design current
+    SpanState state;  // at the design current
 };
 
 struct SpanReport {

@@ -24,13 +24,13 @@ double loadSection(const model::TyConductor& c) {
 
 double specificLoad(const model::TyConductor& c, double b, double rho, double v, double L) {
     const double D = c.D;
-    const double p1 = (double(c.MAl) + double(c.MSt)) / 1000;                 // own weight, kG/m
-    const double pi = std::numbers::pi * rho * b * (D + b) * 100 * 0.001;     // ice, kG/m
+    const double p1 = (double(c.MAl) + double(c.MSt)) / 1000;              // own weight, kG/m
+    const double pi = std::numbers::pi * rho * b * (D + b) * 100 * 0.001;  // ice, kG/m
     const double pv = p1 + pi;
     const double Cx = dragCoef(b, D);
     const double K = kSpanLengthCoef(L);
     const double a = kWindUnevenness(v);
-    const double pw0 = 6.25e-5 * a * Cx * K * D * 10 * v * v;           // wind on the bare conductor, kG/m
+    const double pw0 = 6.25e-5 * a * Cx * K * D * 10 * v * v;            // wind on the bare conductor, kG/m
     const double pwi = 6.25e-5 * a * Cx * K * (2 * b + D) * 10 * v * v;  // wind on the iced conductor
     const bool iced = b > 0.01, windy = v > 0.01;
     double p;
@@ -130,7 +130,8 @@ StateChange::StateChange(const model::TyConductor& c, double sigma0, double gamm
 }
 
 double StateChange::residual(double sigma, double gamma, double t) const {
-    return sigma0_ - sigma - (E_ * L_ * L_ / 24) * (gamma0_ * gamma0_ / (sigma0_ * sigma0_) - gamma * gamma / (sigma * sigma)) -
+    return sigma0_ - sigma -
+           (E_ * L_ * L_ / 24) * (gamma0_ * gamma0_ / (sigma0_ * sigma0_) - gamma * gamma / (sigma * sigma)) -
            alpha_ * E_ * (t - t0_);
 }
 
@@ -175,9 +176,8 @@ double StateChange::solve(double gamma, double t) const {
         if (i == kChangeStateSteps) throw EngineError("the state change does not converge");
         const double u = gamma * s / (2 * sigma), w = gamma * (2 * L - s) / (2 * sigma);
         const double F2s = (std::sinh(u) + std::sinh(w)) * gamma / (2 * sigma);
-        const double F2sigma =
-            -std::sinh(u) * s * gamma / (2 * sigma * sigma) + std::sinh(w) * (2 * L - s) * gamma / (2 * sigma * sigma) +
-            gamma * dh / (sigma * sigma);
+        const double F2sigma = -std::sinh(u) * s * gamma / (2 * sigma * sigma) +
+                               std::sinh(w) * (2 * L - s) * gamma / (2 * sigma * sigma) + gamma * dh / (sigma * sigma);
         f1 = F1(sigma, s);
         f2 = F2(sigma, s);
         const double f1s = F1s(sigma, s), f1sigma = F1sigma(sigma, s);
@@ -195,8 +195,8 @@ double StateChange::solve(double gamma, double t) const {
     return finiteOr(sigma, "conductor stress");
 }
 
-double changeState(const model::TyConductor& c, double sigma0, double gamma0, double t0, double gamma, double t, double L,
-                   double dh) {
+double changeState(const model::TyConductor& c, double sigma0, double gamma0, double t0, double gamma, double t,
+                   double L, double dh) {
     return StateChange(c, sigma0, gamma0, t0, L, dh).solve(gamma, t);
 }
 

@@ -7,9 +7,9 @@
 
 namespace engine {
 
-inline constexpr int kLowestPointSteps = 1000000;     // Newton steps of lowestPoint
-inline constexpr int kLowestPointNewtonSteps = 30;    // then the closed-form root
-inline constexpr int kChangeStateSteps = 10000;    // Newton steps of the catenary state change
+inline constexpr int kLowestPointSteps = 1000000;      // Newton steps of lowestPoint
+inline constexpr int kLowestPointNewtonSteps = 30;     // then the closed-form root
+inline constexpr int kChangeStateSteps = 10000;        // Newton steps of the catenary state change
 inline constexpr double kIceDensityOfReference = 0.9;  // g/cm³, ice of the initial state
 
 // Load divisor of a conductor: nominal aluminium plus steel section, mm².
@@ -49,7 +49,7 @@ private:
     double S0_;  // conductor length of the reference state, m
 };
 
-double changeState(const model::TyConductor& c, double sigma0, double gamma0, double t0, double gamma, double t, double L,
-                   double dh);
+double changeState(const model::TyConductor& c, double sigma0, double gamma0, double t0, double gamma, double t,
+                   double L, double dh);
 
 }  // namespace engine

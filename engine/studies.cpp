@@ -36,7 +36,8 @@ Report calculationSeries(const model::TySpan& s, float TDop, const SeriesSetting
                 const double Tpr = conductorTempForCurrent(s, T, v, s.Alfv, Ic);
                 const double Imd = currentOrZero(s, s.Pr.TMax, T, v, s.Alfv);
                 const double Imdd = currentOrZero(s, TDop, T, v, s.Alfv);
-                r.add(format("|%8.1f | %8.1f | %8.0f | %8.2f | %8.0f | %8.0f |", {T, v, double(n) * Ic, Tpr, Imd, Imdd}));
+                r.add(
+                    format("|%8.1f | %8.1f | %8.0f | %8.2f | %8.0f | %8.0f |", {T, v, double(n) * Ic, Tpr, Imd, Imdd}));
                 Ic += k.dI / n;
             }
             v += k.dV;

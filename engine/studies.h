@@ -8,8 +8,8 @@
 namespace engine {
 
 struct SeriesSettings {
-    int NT = 1, NV = 1, NI = 1;            // points of air temperature, wind, current (1..100)
-    float dT = 0, dV = 0, dI = 0;          // steps: °C, m/s, A of the whole phase
+    int NT = 1, NV = 1, NI = 1;    // points of air temperature, wind, current (1..100)
+    float dT = 0, dV = 0, dI = 0;  // steps: °C, m/s, A of the whole phase
 };
 
 Report calculationSeries(const model::TySpan& s, float TDop, const SeriesSettings& settings);

@@ -7,8 +7,8 @@
 
 namespace engine {
 
-inline constexpr float kTimeStep = 0.1f;   // min, single precision as the time is summed
-inline constexpr float kTimeLimit = 100;   // min
+inline constexpr float kTimeStep = 0.1f;  // min, single precision as the time is summed
+inline constexpr float kTimeLimit = 100;  // min
 
 // Heat capacity of one metre of conductor at temperature T, J/(m·K).
 double heatCapacity(const model::TyConductor& c, double T);

@@ -72,7 +72,8 @@ SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, c
     return out;
 }
 
-SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx) {
+SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpan& span,
+                                         const engine::CalcContext& ctx) {
     SpanFlowResult out;
     withProfile(span, ctx, out, [&] { report(line, span, ctx, out); });
     return out;

@@ -29,9 +29,9 @@ inline constexpr const char* kCreateSpan = "Создайте пролёт";
 using Question = std::function<bool(const std::string& text)>;
 
 struct SpanFlowResult {
-    std::vector<Message> messages;        // in the order the window shows them
+    std::vector<Message> messages;  // in the order the window shows them
     std::optional<engine::SpanReport> report;
-    bool stopped = false;                 // a check or an error ended the command
+    bool stopped = false;  // a check or an error ended the command
 };
 
 // "Расчет пролета" of the toolbar: checks, profile upkeep, initial state, report. The
@@ -39,7 +39,8 @@ struct SpanFlowResult {
 SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx,
                                const Question& ask);
 // "Расчет пролета" of the menu: the report from the stored initial state, no checks.
-SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx);
+SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpan& span,
+                                         const engine::CalcContext& ctx);
 
 }  // namespace measure
 

@@ -31,8 +31,8 @@ std::optional<double> stressFromStoredSag(const model::TySpan& s, const engine::
     if (z.Sag == 0) return std::nullopt;
     const double L = s.Lpr, F = engine::loadSection(s.Pr);
     const double regionWind = ctx.tables().WindByRegion[std::clamp(s.RegV, 1, 10)];
-    const double gw = engine::kWindUnevenness(regionWind) * 1.2 * engine::kSpanLengthCoef(L) * (double(s.Vv) * s.Vv / 16) *
-                      (double(s.Pr.D) * 10) / 1000 / F;
+    const double gw = engine::kWindUnevenness(regionWind) * 1.2 * engine::kSpanLengthCoef(L) *
+                      (double(s.Vv) * s.Vv / 16) * (double(s.Pr.D) * 10) / 1000 / F;
     const double g1 = (double(s.Pr.MAl) + s.Pr.MSt) / 1000 / F;
     double sigma = L * L * (gw + g1) / (8 * double(z.Sag));
     sigma = engine::fitStressToSag(s, sigma, z.Sag, z.Vw, kQuickFitSteps, true);

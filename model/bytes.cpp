@@ -39,14 +39,19 @@ const std::uint8_t* ByteReader::take(std::size_t n, const char* field) {
 }
 
 std::uint8_t ByteReader::u8(const char* field) { return *take(1, field); }
-std::int32_t ByteReader::i32(const char* field) { return static_cast<std::int32_t>(loadLE<std::uint32_t>(take(4, field))); }
+std::int32_t ByteReader::i32(const char* field) {
+    return static_cast<std::int32_t>(loadLE<std::uint32_t>(take(4, field)));
+}
 float ByteReader::f32(const char* field) { return std::bit_cast<float>(loadLE<std::uint32_t>(take(4, field))); }
 double ByteReader::f64(const char* field) { return std::bit_cast<double>(loadLE<std::uint64_t>(take(8, field))); }
 
 std::string ByteReader::sstr(int n, const char* field) {
     std::size_t at = pos_;
     const std::uint8_t* p = take(std::size_t(n) + 1, field);
-    if (p[0] > n) fail(std::string(field) + ": text length " + std::to_string(p[0]) + " exceeds its field of " + std::to_string(n), at);
+    if (p[0] > n)
+        fail(
+            std::string(field) + ": text length " + std::to_string(p[0]) + " exceeds its field of " + std::to_string(n),
+            at);
     return cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(p + 1), p[0]));
 }
 

@@ -1,8 +1,8 @@
 #include "model/config.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 #include "model/bytes.h"
 #include "model/files.h"
@@ -35,7 +35,9 @@ std::vector<std::uint8_t> serializeConfig(const Config& c) {
 Config parseConfig(std::span<const std::uint8_t> bytes, const std::string& fileName) {
     ByteReader r(bytes, fileName);
     if (bytes.size() != kConfigSize)
-        r.fail("a configuration record is " + std::to_string(kConfigSize) + " bytes, the file has " + std::to_string(bytes.size()), 0);
+        r.fail("a configuration record is " + std::to_string(kConfigSize) + " bytes, the file has " +
+                   std::to_string(bytes.size()),
+               0);
     Config c;
     c.FileName = r.sstr(255, "FileName");
     c.CatFile = r.sstr(255, "CatFile");

@@ -14,7 +14,7 @@ inline constexpr std::size_t kConfigSize = 812;
 inline constexpr float kDefaultTDop = 70;  // permissible long-term conductor temperature, °C
 
 struct Config {
-    std::string FileName;            // current line file
+    std::string FileName;  // current line file
     std::string CatFile = "glld.cat";
     std::string RezFile = "ksr.rez";
     std::int32_t WinLeft = 0, WinTop = 0, WinWidth = 0, WinHeight = 0, WinPage = 0;
@@ -60,8 +60,8 @@ std::filesystem::path executableFolder();
 // found in the program folder.
 std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder);
 // The same with the per-user folder and the writability of the program folder given.
-std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder, const std::filesystem::path& userFolder,
-                                        bool programFolderWritable);
+std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder,
+                                        const std::filesystem::path& userFolder, bool programFolderWritable);
 // The per-user data folder ($XDG_DATA_HOME/ksr or ~/.local/share/ksr).
 std::filesystem::path userDataFolder();
 // Files copied into a fresh per-user data folder.

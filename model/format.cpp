@@ -1,7 +1,7 @@
 #include "model/format.h"
 
-#include <cstdarg>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -88,11 +88,18 @@ std::string format(std::string_view f, std::initializer_list<FmtArg> args) {
         const FmtArg& a = *arg++;
         std::string piece;
         switch (conv) {
-            case 'f': piece = fixed(a.kind == FmtArg::Kind::Int ? double(a.integer) : a.num, 0, prec < 0 ? 6 : prec); break;
+            case 'f':
+                piece = fixed(a.kind == FmtArg::Kind::Int ? double(a.integer) : a.num, 0, prec < 0 ? 6 : prec);
+                break;
             case 'd':
-            case 'u': piece = std::to_string(a.kind == FmtArg::Kind::Int ? a.integer : static_cast<long long>(a.num)); break;
-            case 's': piece = std::string(a.str); break;
-            default: throw std::invalid_argument("format: unsupported conversion");
+            case 'u':
+                piece = std::to_string(a.kind == FmtArg::Kind::Int ? a.integer : static_cast<long long>(a.num));
+                break;
+            case 's':
+                piece = std::string(a.str);
+                break;
+            default:
+                throw std::invalid_argument("format: unsupported conversion");
         }
         const std::size_t n = charCount(piece);
         if (width > 0 && n < std::size_t(width)) {

@@ -19,7 +19,8 @@ int setLineNo(TyLine& line, const std::string& text) {
 }
 
 void setVoltage(TyLine& line, int uIndex) {
-    if (uIndex < 0 || uIndex > 7) throw std::out_of_range("voltage index " + std::to_string(uIndex) + " is outside 0..7");
+    if (uIndex < 0 || uIndex > 7)
+        throw std::out_of_range("voltage index " + std::to_string(uIndex) + " is outside 0..7");
     line.UIndex = static_cast<std::uint8_t>(uIndex);
 }
 

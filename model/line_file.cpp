@@ -40,7 +40,8 @@ std::vector<TyLine> parseLayout(std::span<const std::uint8_t> bytes, const std::
     }
     r.setContext("");
     if (r.remaining() != 0)
-        r.fail(std::to_string(r.remaining()) + " bytes follow the last line; the file length does not match its contents");
+        r.fail(std::to_string(r.remaining()) +
+               " bytes follow the last line; the file length does not match its contents");
     return lines;
 }
 

@@ -9,8 +9,8 @@ namespace model {
 
 template <class T>
 struct Parsed {
-    T value = 0;        // the value parsed so far; stored by callers even on error
-    int errorPos = 0;   // 1-based position of the offending character, 0 = success
+    T value = 0;       // the value parsed so far; stored by callers even on error
+    int errorPos = 0;  // 1-based position of the offending character, 0 = success
     bool ok() const { return errorPos == 0; }
 };
 

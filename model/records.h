@@ -15,9 +15,9 @@ inline constexpr int kKOSize = 470;
 inline constexpr int kPrepSize = 24;
 inline constexpr int kZamSize = 48;
 inline constexpr int kSpanSize = 1561;
-inline constexpr int kLineHeaderSize = 77;                                 // fields before the spans
+inline constexpr int kLineHeaderSize = 77;                                   // fields before the spans
 inline constexpr int kLineTailSize = 8 * kKOSize + 4 * kConductorSize + 16;  // equipment, buses, wire counts
-inline constexpr int kLineFixedSize = kLineHeaderSize + kLineTailSize;     // 4121
+inline constexpr int kLineFixedSize = kLineHeaderSize + kLineTailSize;       // 4121
 
 inline constexpr int kMaxLines = 1000;
 inline constexpr int kMaxSpans = 2550;
@@ -33,26 +33,26 @@ inline constexpr int kKOMarkLen = 100;
 inline constexpr int kKOFullNameLen = 255;
 
 struct TyConductor {
-    std::string Mark;   // conductor mark
-    float SAlNom = 0;   // nominal aluminium section, mm²
-    float SStNom = 0;   // nominal steel section, mm²
-    float D = 0;        // conductor diameter, cm
-    float DSt = 0;      // steel core diameter, cm
-    float R20 = 0;      // resistance at 20 °C, Ohm/km
-    float AlfaR = 0;    // temperature coefficient of resistance, 1/°C
-    float MAl = 0;      // aluminium mass, kg/km
-    float MSt = 0;      // steel mass, kg/km
-    float TMax = 0;     // maximum permissible conductor temperature, °C
+    std::string Mark;  // conductor mark
+    float SAlNom = 0;  // nominal aluminium section, mm²
+    float SStNom = 0;  // nominal steel section, mm²
+    float D = 0;       // conductor diameter, cm
+    float DSt = 0;     // steel core diameter, cm
+    float R20 = 0;     // resistance at 20 °C, Ohm/km
+    float AlfaR = 0;   // temperature coefficient of resistance, 1/°C
+    float MAl = 0;     // aluminium mass, kg/km
+    float MSt = 0;     // steel mass, kg/km
+    float TMax = 0;    // maximum permissible conductor temperature, °C
     bool operator==(const TyConductor&) const = default;
 };
 
 enum KOKind : std::uint8_t { KOSwitch = 0, KODisconnector = 1, KOMinelayer = 2, KOTransformer = 3 };
 
 struct TyKO {
-    std::string Mark;      // type designation
-    std::string FullName;  // full name
-    std::int32_t Inom = 0; // rated current, A
-    std::int32_t Unom = 0; // rated voltage, V
+    std::string Mark;               // type designation
+    std::string FullName;           // full name
+    std::int32_t Inom = 0;          // rated current, A
+    std::int32_t Unom = 0;          // rated voltage, V
     Arr<std::int32_t, 1, 13> DDTN;  // long-term permissible current, A, at 5·k − 25 °C
     Arr<std::int32_t, 1, 13> ADTN;  // emergency permissible current, A
     std::uint8_t KOType = 0;
@@ -75,12 +75,12 @@ struct TyZam {
     float Sag = 0;        // sag derived from this measurement, m
     float Reserved16 = 0;
     float Reserved20 = 0;
-    float Hmid = 0;       // clearance to ground at mid-span, m
-    float I = 0;          // line current, A
-    float Tpr = 0;        // conductor temperature, °C
-    float Ta = 0;         // air temperature, °C
-    float Vw = 0;         // wind speed, m/s
-    float Alfw = 0;       // wind direction, degrees
+    float Hmid = 0;  // clearance to ground at mid-span, m
+    float I = 0;     // line current, A
+    float Tpr = 0;   // conductor temperature, °C
+    float Ta = 0;    // air temperature, °C
+    float Vw = 0;    // wind speed, m/s
+    float Alfw = 0;  // wind direction, degrees
     bool operator==(const TyZam&) const = default;
 };
 
@@ -94,10 +94,10 @@ struct TySpan {
     std::string Nop1, Nop2, Comm;
     std::int32_t Mpr = 0;
     TyConductor Pr;
-    float Si = 0;   // initial-state stress, kG/mm²
-    float Tv = 0;   // initial-state air temperature, °C
-    float V = 0;    // initial-state wind, m/s
-    float Bg = 0;   // initial-state ice wall, cm
+    float Si = 0;  // initial-state stress, kG/mm²
+    float Tv = 0;  // initial-state air temperature, °C
+    float V = 0;   // initial-state wind, m/s
+    float Bg = 0;  // initial-state ice wall, cm
     float Reserved200 = 0;
     Arr<float, 1, 4> ReservedT;
     std::int32_t RegG = 0;
@@ -109,10 +109,10 @@ struct TySpan {
     Arr<TyPrep, 1, 10> Prep;
     std::int32_t PrepCount = 0;
     Arr<ZemPoint, 1, 10> Zem;
-    float Lpr = 0;   // span length, m
+    float Lpr = 0;  // span length, m
     float Dh = 0;
     float Lapr = 0;
-    float H1 = 0;    // ground elevation at support 1, m
+    float H1 = 0;  // ground elevation at support 1, m
     float H2 = 0;
     float Hpr1 = 0;  // suspension height at support 1, m
     float Hpr2 = 0;
@@ -123,12 +123,12 @@ struct TySpan {
     float Hsea2 = 0;
     float HseaMid = 0;
     float Reserved860 = 0;
-    float Tvv = 0;   // design air temperature, °C
-    float Vv = 0;    // design wind, m/s
-    float Alfv = 0;  // design wind direction, degrees
-    float Iv = 0;    // design line current, A
-    float Bgv = 0;   // design ice wall, cm
-    float Gamma = 0; // ice specific weight, g/cm³
+    float Tvv = 0;    // design air temperature, °C
+    float Vv = 0;     // design wind, m/s
+    float Alfv = 0;   // design wind direction, degrees
+    float Iv = 0;     // design line current, A
+    float Bgv = 0;    // design ice wall, cm
+    float Gamma = 0;  // ice specific weight, g/cm³
     std::int32_t Tzv = 0;
     std::int32_t TM = 0;
     std::int32_t RU = 0;
@@ -158,8 +158,8 @@ struct TyLine {
 };
 
 // Texts of the value lists; the index is what is stored.
-extern const char* const kVoltageText[8];  // UIndex → "750" … "6"
-extern const char* const kTerrainText[4];  // TM
+extern const char* const kVoltageText[8];    // UIndex → "750" … "6"
+extern const char* const kTerrainText[4];    // TM
 extern const char* const kObstacleText[13];  // TPrp
 extern const char* const kClearnessText[4];  // Tzv
 extern const char* const kConditionText[4];  // RU

@@ -52,8 +52,10 @@ catalogs::ConductorCatalog buildConductors(const fs::path& ref) {
 
 catalogs::ClearanceTables buildClearances(const fs::path& ref, const std::string& file, const std::string& edition) {
     catalogs::ClearanceTables t;
-    const std::pair<const char*, int> terrain[] = {{"населенная", 0}, {"ненаселенная", 1}, {"труднодоступная", 2}, {"недоступные", 3}};
-    const std::pair<const char*, int> objects[] = {{"здания", 0}, {"автомобильная", 1}, {"железная", 2}, {"трамвайная", 3}, {"троллейбусная", 4}};
+    const std::pair<const char*, int> terrain[] = {
+        {"населенная", 0}, {"ненаселенная", 1}, {"труднодоступная", 2}, {"недоступные", 3}};
+    const std::pair<const char*, int> objects[] = {
+        {"здания", 0}, {"автомобильная", 1}, {"железная", 2}, {"трамвайная", 3}, {"троллейбусная", 4}};
     auto startsWith = [](const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; };
     for (const auto& r : readCsv(ref / file)) {
         int v = voltageIndex(r.at("voltage_kv"));
@@ -95,7 +97,8 @@ catalogs::ClearanceTables buildClearances(const fs::path& ref, const std::string
 
 std::vector<TyKO> buildKO(const fs::path& ref) {
     std::vector<TyKO> cat;
-    static const char* const temps[13] = {"m20", "m15", "m10", "m05", "0", "p05", "p10", "p15", "p20", "p25", "p30", "p35", "p40"};
+    static const char* const temps[13] = {"m20", "m15", "m10", "m05", "0",   "p05", "p10",
+                                          "p15", "p20", "p25", "p30", "p35", "p40"};
     for (const auto& r : readCsv(ref / "terminal_equipment_sample.csv")) {
         TyKO k;
         k.KOType = 255;
@@ -115,7 +118,8 @@ std::vector<TyKO> buildKO(const fs::path& ref) {
     return cat;
 }
 
-const TyConductor& findConductor(const catalogs::ConductorCatalog& cat, const std::string& mark, float al, float st, float* frz) {
+const TyConductor& findConductor(const catalogs::ConductorCatalog& cat, const std::string& mark, float al, float st,
+                                 float* frz) {
     for (int j = 1; j <= cat.CatCount; ++j)
         if (cat.Cat[j].Mark == mark && cat.Cat[j].SAlNom == al && cat.Cat[j].SStNom == st) {
             if (frz) *frz = cat.CatFrz[j];

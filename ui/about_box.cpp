@@ -17,9 +17,10 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     ef.setPointSize(ef.pointSize() * 3);
     ef.setBold(true);
     emblem->setFont(ef);
-    auto* memo1 = new QLabel(QStringLiteral("Программа расчета \nдопустимых токовых нагрузок\nи механических параметров \n"
-                                            "режима работы ВЛ\n\nКСР  (версия 1.9.3)"),
-                             this);
+    auto* memo1 =
+        new QLabel(QStringLiteral("Программа расчета \nдопустимых токовых нагрузок\nи механических параметров \n"
+                                  "режима работы ВЛ\n\nКСР  (версия 1.9.3)"),
+                   this);
     memo1->setObjectName("Memo1");
     memo1->setAlignment(Qt::AlignCenter);
     QFont f("Times New Roman");

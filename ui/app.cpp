@@ -140,13 +140,15 @@ bool App::checkLineFolder(Asker& asker) {
         scanFolder();
         if (!fileList.empty()) break;
         const QString where = qs(folder.LineFolder);
-        const Answer a = asker.ask(QStringLiteral("В папке ") + where +
-                                       QStringLiteral(" отсутствуют файлы,(Yes - выбрать другую папку, No - Создать файл, "
-                                                      "Cansel - выйти из программы)"),
-                                   Box::Custom, Buttons::YesNoCancel);
+        const Answer a =
+            asker.ask(QStringLiteral("В папке ") + where +
+                          QStringLiteral(" отсутствуют файлы,(Yes - выбрать другую папку, No - Создать файл, "
+                                         "Cansel - выйти из программы)"),
+                      Box::Custom, Buttons::YesNoCancel);
         if (a == Answer::Cancel) return false;
         if (a == Answer::Yes) {
-            if (auto dir = asker.chooseFolder(QStringLiteral("Выберите папку с файлами"), where)) folder.LineFolder = us(*dir);
+            if (auto dir = asker.chooseFolder(QStringLiteral("Выберите папку с файлами"), where))
+                folder.LineFolder = us(*dir);
             continue;
         }
         if (asker.ask(QStringLiteral("Создать новый файл (Yes - создать пустой, No - импорт из excel)"), Box::Custom,

@@ -13,26 +13,50 @@ Answer QtAsker::ask(const QString& text, Box box, Buttons buttons, const QString
     mb.setWindowTitle(title.isEmpty() ? QStringLiteral("КСР 1.9.3") : title);
     mb.setText(text);
     switch (box) {
-        case Box::Custom: mb.setIcon(QMessageBox::NoIcon); break;
-        case Box::Confirmation: mb.setIcon(QMessageBox::Question); break;
-        case Box::Error: mb.setIcon(QMessageBox::Critical); break;
-        case Box::Information: mb.setIcon(QMessageBox::Information); break;
+        case Box::Custom:
+            mb.setIcon(QMessageBox::NoIcon);
+            break;
+        case Box::Confirmation:
+            mb.setIcon(QMessageBox::Question);
+            break;
+        case Box::Error:
+            mb.setIcon(QMessageBox::Critical);
+            break;
+        case Box::Information:
+            mb.setIcon(QMessageBox::Information);
+            break;
     }
     QMessageBox::StandardButtons b;
     switch (buttons) {
-        case Buttons::Ok: b = QMessageBox::Ok; break;
-        case Buttons::Yes: b = QMessageBox::Yes; break;
-        case Buttons::YesNo: b = QMessageBox::Yes | QMessageBox::No; break;
-        case Buttons::YesCancel: b = QMessageBox::Yes | QMessageBox::Cancel; break;
-        case Buttons::YesNoCancel: b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-        case Buttons::OkCancel: b = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case Buttons::Ok:
+            b = QMessageBox::Ok;
+            break;
+        case Buttons::Yes:
+            b = QMessageBox::Yes;
+            break;
+        case Buttons::YesNo:
+            b = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case Buttons::YesCancel:
+            b = QMessageBox::Yes | QMessageBox::Cancel;
+            break;
+        case Buttons::YesNoCancel:
+            b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        case Buttons::OkCancel:
+            b = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
     }
     mb.setStandardButtons(b);
     switch (mb.exec()) {
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        case QMessageBox::Ok: return Answer::Ok;
-        default: return Answer::Cancel;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        default:
+            return Answer::Cancel;
     }
 }
 

@@ -49,9 +49,12 @@ int ClearanceModel::rowCount(const QModelIndex&) const {
 float* ClearanceModel::cell(int row, int v) const {
     const auto vi = std::size_t(v), r = std::size_t(row);
     switch (kind_) {
-        case Kind::Ground: return &t_.GabGround[vi][r];
-        case Kind::Lines: return &t_.GabLines[vi][0];
-        case Kind::Objects: return &t_.GabObjects[vi][r];
+        case Kind::Ground:
+            return &t_.GabGround[vi][r];
+        case Kind::Lines:
+            return &t_.GabLines[vi][0];
+        case Kind::Objects:
+            return &t_.GabObjects[vi][r];
     }
     return nullptr;
 }
@@ -69,7 +72,9 @@ QVariant ClearanceModel::data(const QModelIndex& index, int role) const {
 QVariant ClearanceModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
     if (section == 0)
-        return kind_ == Kind::Ground ? QStringLiteral("Тип местности") : kind_ == Kind::Objects ? QStringLiteral("Тип препятствия") : QString();
+        return kind_ == Kind::Ground    ? QStringLiteral("Тип местности")
+               : kind_ == Kind::Objects ? QStringLiteral("Тип препятствия")
+                                        : QString();
     return QString::fromUtf8(model::kVoltageText[section - 1]) + QStringLiteral("кВ");
 }
 
@@ -98,11 +103,16 @@ QVariant KOListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole) return {};
     const model::TyKO& k = cat_[std::size_t(rows_[std::size_t(index.row())])];
     switch (index.column()) {
-        case 0: return qs(k.Mark);
-        case 1: return qs(k.FullName);
-        case 2: return QString::number(double(k.Unom) / 1000, 'g', 15);
-        case 3: return QString::number(k.Inom);
-        default: return {};
+        case 0:
+            return qs(k.Mark);
+        case 1:
+            return qs(k.FullName);
+        case 2:
+            return QString::number(double(k.Unom) / 1000, 'g', 15);
+        case 3:
+            return QString::number(k.Inom);
+        default:
+            return {};
     }
 }
 

@@ -11,7 +11,8 @@ namespace ui {
 class ConductorModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ConductorModel(catalogs::ConductorCatalog& cat, QObject* parent = nullptr) : QAbstractTableModel(parent), cat_(cat) {}
+    explicit ConductorModel(catalogs::ConductorCatalog& cat, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), cat_(cat) {}
     int rowCount(const QModelIndex& = {}) const override { return cat_.CatCount; }
     int columnCount(const QModelIndex& = {}) const override { return catalogs::kConductorGridColumns; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -72,7 +73,8 @@ private:
 class KOListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit KOListModel(std::vector<model::TyKO>& cat, QObject* parent = nullptr) : QAbstractTableModel(parent), cat_(cat) {}
+    explicit KOListModel(std::vector<model::TyKO>& cat, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), cat_(cat) {}
     int rowCount(const QModelIndex& = {}) const override { return int(rows_.size()); }
     int columnCount(const QModelIndex& = {}) const override { return 4; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -93,7 +95,8 @@ private:
 class KOTempModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit KOTempModel(std::vector<model::TyKO>& cat, QObject* parent = nullptr) : QAbstractTableModel(parent), cat_(cat) {}
+    explicit KOTempModel(std::vector<model::TyKO>& cat, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), cat_(cat) {}
     int rowCount(const QModelIndex& = {}) const override { return 3; }
     int columnCount(const QModelIndex& = {}) const override { return 14; }
     QVariant data(const QModelIndex& index, int role) const override;

@@ -89,11 +89,14 @@ QWidget* TFormCat::buildClearancePage() {
     auto* lay = new QVBoxLayout(page);
     auto* tabs = new QTabWidget(page);
     const char* names[3] = {"StringGrid1", "StringGrid3", "StringGrid2"};
-    const QString captions[3] = {QStringLiteral("До земли"), QStringLiteral("До пересекаемой ВЛ"), QStringLiteral("До препятствий")};
-    const ClearanceModel::Kind kinds[3] = {ClearanceModel::Kind::Ground, ClearanceModel::Kind::Lines, ClearanceModel::Kind::Objects};
+    const QString captions[3] = {QStringLiteral("До земли"), QStringLiteral("До пересекаемой ВЛ"),
+                                 QStringLiteral("До препятствий")};
+    const ClearanceModel::Kind kinds[3] = {ClearanceModel::Kind::Ground, ClearanceModel::Kind::Lines,
+                                           ClearanceModel::Kind::Objects};
     for (int i = 0; i < 3; ++i) {
         clearance_[i] = new ClearanceModel(app_.cats.clearances, kinds[i], this);
-        connect(clearance_[i], &ClearanceModel::parseError, this, [this](const QString& m) { asker_.tell(m, Box::Error); });
+        connect(clearance_[i], &ClearanceModel::parseError, this,
+                [this](const QString& m) { asker_.tell(m, Box::Error); });
         auto* g = grid(names[i], clearance_[i]);
         g->setColumnWidth(0, 260);
         tabs->addTab(g, captions[i]);
@@ -146,7 +149,8 @@ QWidget* TFormCat::buildKOPage() {
     auto* temp = grid("StringGridKOTemp", koTemp_);
     temp->horizontalHeader()->hide();
     lay->addWidget(temp, 1);
-    lay->addWidget(new QLabel(QStringLiteral("Введите значение в ячейку - 20 град/ДДТН и нажмите кнопку <Копировать> ")));
+    lay->addWidget(
+        new QLabel(QStringLiteral("Введите значение в ячейку - 20 град/ДДТН и нажмите кнопку <Копировать> ")));
     auto* row = new QHBoxLayout;
     auto* add = button(page, "ButtonAddKO", QStringLiteral("Добавить"));
     auto* del = button(page, "ButtonDeleteKO", QStringLiteral("Удалить"));
@@ -222,8 +226,8 @@ void TFormCat::addConductor() {
 void TFormCat::deleteConductor(int row) {
     auto& c = app_.cats.conductors;
     if (row < 0 || row >= c.CatCount) return;
-    if (asker_.ask(QStringLiteral("Удалить выбранную запись?"), Box::Confirmation, Buttons::YesNo, QStringLiteral("Удаление")) !=
-        Answer::Yes)
+    if (asker_.ask(QStringLiteral("Удалить выбранную запись?"), Box::Confirmation, Buttons::YesNo,
+                   QStringLiteral("Удаление")) != Answer::Yes)
         return;
     for (int j = row + 1; j < c.CatCount; ++j) {
         c.Cat[j] = c.Cat[j + 1];
@@ -243,7 +247,8 @@ bool TFormCat::saveConductors() {
     if (!app_.mayWrite(condPath, asker_) || !app_.mayWrite(gabPath, asker_)) return false;
     try {
         catalogs::SaveConductorCatalogue(app_.dataFolder / app_.config.CatFile, app_.cats.conductors);
-        catalogs::SaveClearanceCatalogue(app_.dataFolder / catalogs::clearanceFileName(app_.cats.RulesEdition), app_.cats.clearances);
+        catalogs::SaveClearanceCatalogue(app_.dataFolder / catalogs::clearanceFileName(app_.cats.RulesEdition),
+                                         app_.cats.clearances);
     } catch (const std::exception& e) {
         asker_.tell(qs(e.what()), Box::Error);
         return false;
@@ -257,7 +262,8 @@ bool TFormCat::saveConductors() {
 
 void TFormCat::exportConductors() {
     try {
-        model::writeFileAtomically(app_.dataFolder / "glld_temp.txt", catalogs::exportGridText(catalogs::conductorGrid(app_.cats.conductors)));
+        model::writeFileAtomically(app_.dataFolder / "glld_temp.txt",
+                                   catalogs::exportGridText(catalogs::conductorGrid(app_.cats.conductors)));
     } catch (const std::exception& e) {
         asker_.tell(qs(e.what()), Box::Error);
     }
@@ -319,8 +325,8 @@ void TFormCat::addKO() {
 void TFormCat::deleteKO(int row) {
     const int entry = koList_->entryOf(row);
     if (entry < 0) return;
-    if (asker_.ask(QStringLiteral("Вы действительно хотите удалить выбранный элемент"), Box::Confirmation, Buttons::YesCancel) ==
-        Answer::Cancel)
+    if (asker_.ask(QStringLiteral("Вы действительно хотите удалить выбранный элемент"), Box::Confirmation,
+                   Buttons::YesCancel) == Answer::Cancel)
         return;
     app_.cats.KOCat.erase(app_.cats.KOCat.begin() + entry);
     koList_->reset();

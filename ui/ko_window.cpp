@@ -22,16 +22,28 @@ namespace ui {
 using catalogs::KOGroup;
 
 namespace {
-const char* const kBusHeaders[12] = {"Наим. точки входа/выхода", "Тип", "S Al н,мм2", "S ст н,мм2", "S Al,мм2", "S ст,мм2",
-                                     "d пр,см", "d ст,см", "r,Ом/км", "m Al,кг/км", "m ст,кг/км", "Разр.ус.,Н"};
+const char* const kBusHeaders[12] = {"Наим. точки входа/выхода",
+                                     "Тип",
+                                     "S Al н,мм2",
+                                     "S ст н,мм2",
+                                     "S Al,мм2",
+                                     "S ст,мм2",
+                                     "d пр,см",
+                                     "d ст,см",
+                                     "r,Ом/км",
+                                     "m Al,кг/км",
+                                     "m ст,кг/км",
+                                     "Разр.ус.,Н"};
 const char* const kKOHeaders[5] = {"Наим. точки входа/выхода", "Тип", "Наименование", "I, А", "U, кВ"};
-const char* const kGroupCaption[6] = {"Ошиновка", "Шина", "Выключатель", "Разъединитель", "Заградитель", "Трансформатор тока"};
-const char* const kGridName[6] = {"StringGridBus", "StringGridBus2", "StringGridSwitch", "StringGridDisconnector",
-                                  "StringGridMinelayer", "StringGridTransformer"};
-const char* const kChooserName[6] = {"ComboBoxBus", "ComboBoxBus2", "ComboBoxSwitch", "ComboBoxDisconnector",
-                                     "ComboBoxMinelayer", "ComboBoxTransformer"};
-const char* const kEditButton[6] = {"Редактировать Ошиновки", "Редактировать Шины", "Редактировать выключатели",
-                                    "Редактировать разъединители", "Редактировать заградители", "Редактировать трансформаторы"};
+const char* const kGroupCaption[6] = {"Ошиновка",      "Шина",        "Выключатель",
+                                      "Разъединитель", "Заградитель", "Трансформатор тока"};
+const char* const kGridName[6] = {"StringGridBus",          "StringGridBus2",      "StringGridSwitch",
+                                  "StringGridDisconnector", "StringGridMinelayer", "StringGridTransformer"};
+const char* const kChooserName[6] = {"ComboBoxBus",          "ComboBoxBus2",      "ComboBoxSwitch",
+                                     "ComboBoxDisconnector", "ComboBoxMinelayer", "ComboBoxTransformer"};
+const char* const kEditButton[6] = {"Редактировать Ошиновки",    "Редактировать Шины",
+                                    "Редактировать выключатели", "Редактировать разъединители",
+                                    "Редактировать заградители", "Редактировать трансформаторы"};
 }  // namespace
 
 QVariant EndsModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -49,8 +61,10 @@ QVariant EndsModel::data(const QModelIndex& index, int role) const {
         const int j = catalogs::matchBus(cat, catalogs::busOf(l, group_, end));
         if (j == 0) return {};
         const auto& e = cat.Cat[j];
-        const double v[12] = {0, 0, e.SAlNom, e.SStNom, cat.CatSAl[j], cat.CatSSt[j], e.D, e.DSt, e.R20, e.MAl, e.MSt, cat.CatFrz[j]};
-        static const char* const f[12] = {"", "", "%4.0f", "%3.0f", "%6.1f", "%5.1f", "%4.2f", "%4.2f", "%5.3f", "%4.0f", "%4.0f", "%6.0f"};
+        const double v[12] = {0,   0,     e.SAlNom, e.SStNom, cat.CatSAl[j], cat.CatSSt[j],
+                              e.D, e.DSt, e.R20,    e.MAl,    e.MSt,         cat.CatFrz[j]};
+        static const char* const f[12] = {"",      "",      "%4.0f", "%3.0f", "%6.1f", "%5.1f",
+                                          "%4.2f", "%4.2f", "%5.3f", "%4.0f", "%4.0f", "%6.0f"};
         if (c == 1) return qs(e.Mark);
         return qs(model::fmt(f[c], v[c]));
     }
@@ -58,18 +72,24 @@ QVariant EndsModel::data(const QModelIndex& index, int role) const {
     const int k = catalogs::matchKO(app_.cats.KOCat, slot);
     if (k < 0) return {};
     switch (c) {
-        case 1: return qs(slot.Mark);
-        case 2: return qs(slot.FullName);
-        case 3: return QString::number(slot.Inom);
-        case 4: return QString::number(double(slot.Unom) / 1000, 'g', 15);
-        default: return {};
+        case 1:
+            return qs(slot.Mark);
+        case 2:
+            return qs(slot.FullName);
+        case 3:
+            return QString::number(slot.Inom);
+        case 4:
+            return QString::number(double(slot.Unom) / 1000, 'g', 15);
+        default:
+            return {};
     }
 }
 
 TFormSetKO::TFormSetKO(App& app, Asker& asker, int line, std::function<void(int, int)> openCatalogue, QWidget* parent)
     : QDialog(parent), app_(app), asker_(asker), line_(line), openCatalogue_(std::move(openCatalogue)) {
     setObjectName("TFormSetKO");
-    setWindowTitle(QStringLiteral("Концевое оборудование: ") + qs(this->line().NameFrom) + " - " + qs(this->line().NameTo));
+    setWindowTitle(QStringLiteral("Концевое оборудование: ") + qs(this->line().NameFrom) + " - " +
+                   qs(this->line().NameTo));
     resize(1000, 720);
     // The equipment lists are offered by rated current.
     catalogs::SortKO(app_.cats.KOCat, catalogs::KOSortKey::Inom, true);
@@ -106,15 +126,18 @@ TFormSetKO::TFormSetKO(App& app, Asker& asker, int line, std::function<void(int,
         grids_[g]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grids_[g]->setMaximumHeight(90);
         grids_[g]->horizontalHeader()->setStretchLastSection(true);
-        connect(grids_[g], &QTableView::clicked, this, [this, g](const QModelIndex& i) { selectEnd(KOGroup(g), i.row() + 1); });
-        connect(grids_[g], &QTableView::doubleClicked, this, [this, g](const QModelIndex& i) { clearEnd(KOGroup(g), i.row() + 1); });
+        connect(grids_[g], &QTableView::clicked, this,
+                [this, g](const QModelIndex& i) { selectEnd(KOGroup(g), i.row() + 1); });
+        connect(grids_[g], &QTableView::doubleClicked, this,
+                [this, g](const QModelIndex& i) { clearEnd(KOGroup(g), i.row() + 1); });
         bl->addWidget(grids_[g]);
         if (g < 2) {
             auto* wl = new QHBoxLayout;
             for (int end = 1; end <= 2; ++end) {
                 const int idx = g * 2 + end - 1;
-                static const char* const caption[4] = {"количество проводов в первой ошиновке", "количество проводов во второй ошиновке",
-                                                       "количество проводов в первой шине", "количество проводов во второй шине"};
+                static const char* const caption[4] = {
+                    "количество проводов в первой ошиновке", "количество проводов во второй ошиновке",
+                    "количество проводов в первой шине", "количество проводов во второй шине"};
                 wires_[idx] = new QSpinBox;
                 wires_[idx]->setObjectName(QString("SpinEditCountWireInBus%1").arg(idx + 1));
                 wires_[idx]->setRange(0, 20);
@@ -229,8 +252,8 @@ void TFormSetKO::choose(KOGroup g, int item) {
 }
 
 void TFormSetKO::clearEnd(KOGroup g, int end) {
-    if (asker_.ask(QStringLiteral("Вы действительно хотите удалить выбранный элемент?"), Box::Custom, Buttons::YesCancel) ==
-        Answer::Cancel)
+    if (asker_.ask(QStringLiteral("Вы действительно хотите удалить выбранный элемент?"), Box::Custom,
+                   Buttons::YesCancel) == Answer::Cancel)
         return;
     if (catalogs::isBusGroup(g))
         catalogs::busOf(line(), g, end) = model::TyConductor{};
@@ -246,8 +269,8 @@ void TFormSetKO::save() {
 }
 
 void TFormSetKO::undo() {
-    if (asker_.ask(QStringLiteral("Вы действительно хотите отменить изменения?"), Box::Confirmation, Buttons::YesCancel) ==
-        Answer::Cancel)
+    if (asker_.ask(QStringLiteral("Вы действительно хотите отменить изменения?"), Box::Confirmation,
+                   Buttons::YesCancel) == Answer::Cancel)
         return;
     modified_ = false;
     line() = backup_;
@@ -255,7 +278,8 @@ void TFormSetKO::undo() {
 }
 
 void TFormSetKO::clearAll() {
-    if (asker_.ask(QStringLiteral("Вы действительно хотите очистить КО?"), Box::Confirmation, Buttons::YesCancel) == Answer::Cancel)
+    if (asker_.ask(QStringLiteral("Вы действительно хотите очистить КО?"), Box::Confirmation, Buttons::YesCancel) ==
+        Answer::Cancel)
         return;
     catalogs::clearAllKO(line());
     refreshAll();
@@ -263,8 +287,8 @@ void TFormSetKO::clearAll() {
 }
 
 void TFormSetKO::resetCable() {
-    if (asker_.ask(QStringLiteral("Вы действительно хотите сбросить ДДТН/АДТН кабеля?"), Box::Confirmation, Buttons::YesCancel) ==
-        Answer::Cancel)
+    if (asker_.ask(QStringLiteral("Вы действительно хотите сбросить ДДТН/АДТН кабеля?"), Box::Confirmation,
+                   Buttons::YesCancel) == Answer::Cancel)
         return;
     for (int i = 0; i < 2; ++i) {
         cable_[i]->setText("0");

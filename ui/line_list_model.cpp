@@ -10,8 +10,9 @@ namespace ui {
 QString generalFloat(double x) { return QString::number(x, 'g', 15); }
 
 namespace {
-const char* const kHeaders[LineListModel::Count] = {"№",  "ОТ", "ДО", "№ ВЛ", "U ВЛ", "Кол пр", "Ош1", "Ош2", "В1",  "В2",
-                                                    "Р1", "Р2", "З1", "З2",   "ТТ1",  "ТТ2",    "Ш1",  "Ш2",  "К ДДНТ/АДТН"};
+const char* const kHeaders[LineListModel::Count] = {"№",   "ОТ",  "ДО", "№ ВЛ", "U ВЛ",       "Кол пр", "Ош1",
+                                                    "Ош2", "В1",  "В2", "Р1",   "Р2",         "З1",     "З2",
+                                                    "ТТ1", "ТТ2", "Ш1", "Ш2",   "К ДДНТ/АДТН"};
 }
 
 QVariant LineListModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -25,26 +26,47 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const model::TyLine& l = app_.set.line(index.row() + 1);
     switch (index.column()) {
-        case No: return QString::number(index.row() + 1);
-        case From: return qs(l.NameFrom);
-        case To: return qs(l.NameTo);
-        case LineNo: return QString::number(l.LineNo);
-        case Voltage: return role == Qt::EditRole ? QVariant(model::shownUIndex(l.UIndex)) : QVariant(qs(model::kVoltageText[model::shownUIndex(l.UIndex)]));
-        case Spans: return l.SpanCount;
-        case Bus1: return qs(l.Bus1.Mark);
-        case Bus2: return qs(l.Bus2.Mark);
-        case Sw1: return qs(l.Switch1.FullName);
-        case Sw2: return qs(l.Switch2.FullName);
-        case Disc1: return qs(l.Disconnector1.FullName);
-        case Disc2: return qs(l.Disconnector2.FullName);
-        case Trap1: return qs(l.Minelayer1.FullName);
-        case Trap2: return qs(l.Minelayer2.FullName);
-        case Tt1: return qs(l.Transformer1.FullName);
-        case Tt2: return qs(l.Transformer2.FullName);
-        case Bar1: return qs(l.Bus3.Mark);
-        case Bar2: return qs(l.Bus4.Mark);
-        case Cable: return generalFloat(l.CableDDTN) + "/" + generalFloat(l.CableADTN);
-        default: return {};
+        case No:
+            return QString::number(index.row() + 1);
+        case From:
+            return qs(l.NameFrom);
+        case To:
+            return qs(l.NameTo);
+        case LineNo:
+            return QString::number(l.LineNo);
+        case Voltage:
+            return role == Qt::EditRole ? QVariant(model::shownUIndex(l.UIndex))
+                                        : QVariant(qs(model::kVoltageText[model::shownUIndex(l.UIndex)]));
+        case Spans:
+            return l.SpanCount;
+        case Bus1:
+            return qs(l.Bus1.Mark);
+        case Bus2:
+            return qs(l.Bus2.Mark);
+        case Sw1:
+            return qs(l.Switch1.FullName);
+        case Sw2:
+            return qs(l.Switch2.FullName);
+        case Disc1:
+            return qs(l.Disconnector1.FullName);
+        case Disc2:
+            return qs(l.Disconnector2.FullName);
+        case Trap1:
+            return qs(l.Minelayer1.FullName);
+        case Trap2:
+            return qs(l.Minelayer2.FullName);
+        case Tt1:
+            return qs(l.Transformer1.FullName);
+        case Tt2:
+            return qs(l.Transformer2.FullName);
+        case Bar1:
+            return qs(l.Bus3.Mark);
+        case Bar2:
+            return qs(l.Bus4.Mark);
+        case Cable:
+            return generalFloat(l.CableDDTN) + "/" + generalFloat(l.CableADTN);
+        default:
+            return {};
     }
 }
 
@@ -60,13 +82,21 @@ bool LineListModel::setData(const QModelIndex& index, const QVariant& value, int
     model::TyLine& l = app_.set.line(index.row() + 1);
     try {
         switch (index.column()) {
-            case From: model::setLineText(l, model::LineText::NameFrom, us(value.toString())); break;
-            case To: model::setLineText(l, model::LineText::NameTo, us(value.toString())); break;
-            case LineNo:
-                if (int pos = model::setLineNo(l, us(value.toString()))) emit parseError(qs(model::parseErrorMessage(pos)));
+            case From:
+                model::setLineText(l, model::LineText::NameFrom, us(value.toString()));
                 break;
-            case Voltage: model::setVoltage(l, value.toInt()); break;
-            default: return false;
+            case To:
+                model::setLineText(l, model::LineText::NameTo, us(value.toString()));
+                break;
+            case LineNo:
+                if (int pos = model::setLineNo(l, us(value.toString())))
+                    emit parseError(qs(model::parseErrorMessage(pos)));
+                break;
+            case Voltage:
+                model::setVoltage(l, value.toInt());
+                break;
+            default:
+                return false;
         }
     } catch (const model::TextError& e) {
         emit parseError(qs(e.what()));

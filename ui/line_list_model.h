@@ -9,7 +9,28 @@ namespace ui {
 class LineListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { No, From, To, LineNo, Voltage, Spans, Bus1, Bus2, Sw1, Sw2, Disc1, Disc2, Trap1, Trap2, Tt1, Tt2, Bar1, Bar2, Cable, Count };
+    enum Column {
+        No,
+        From,
+        To,
+        LineNo,
+        Voltage,
+        Spans,
+        Bus1,
+        Bus2,
+        Sw1,
+        Sw2,
+        Disc1,
+        Disc2,
+        Trap1,
+        Trap2,
+        Tt1,
+        Tt2,
+        Bar1,
+        Bar2,
+        Cable,
+        Count
+    };
     explicit LineListModel(App& app, QObject* parent = nullptr) : QAbstractTableModel(parent), app_(app) {}
     int rowCount(const QModelIndex& = {}) const override { return app_.set.LineCount; }
     int columnCount(const QModelIndex& = {}) const override { return Count; }

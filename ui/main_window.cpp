@@ -175,8 +175,9 @@ void TForm1::buildMenu() {
     add(dataMenu, QStringLiteral("Исходные данные"), [this] { pages_->setCurrentIndex(2); });
     add(dataMenu, QStringLiteral("Замеры параметров..."), [this] { notYet(QStringLiteral("Замеры параметров")); });
     auto* excel = menuBar()->addMenu(QStringLiteral("Загрузка/Выгрузка в Excel"));
-    for (const char* t : {"Загрузить данные из Excel по одному замеру", "Загрузить данные из Excel  по двум замерам",
-                          "Выгрузить в Excel", "Выгрузить в Excel(Минимальная выгрузка)", "Выгрузить в Excel все линии"})
+    for (const char* t :
+         {"Загрузить данные из Excel по одному замеру", "Загрузить данные из Excel  по двум замерам",
+          "Выгрузить в Excel", "Выгрузить в Excel(Минимальная выгрузка)", "Выгрузить в Excel все линии"})
         add(excel, QString::fromUtf8(t), [this, t] { notYet(QString::fromUtf8(t)); });
     auto* calc = menuBar()->addMenu(QStringLiteral("Расчет"));
     add(calc, QStringLiteral("Расчет пролета"), [this] { spanCalculationFromMenu(); });
@@ -203,7 +204,9 @@ void TForm1::buildToolBar() {
         return a;
     };
     add("SBNew", QStringLiteral("Новый"), QStyle::SP_FileIcon, [this] { newFile(); });
-    add("SBSave", QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton, [this] { saveFile(); })->setShortcut(QKeySequence::Save);
+    add("SBSave", QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton, [this] {
+        saveFile();
+    })->setShortcut(QKeySequence::Save);
     add("SpeedButton28", QStringLiteral("Сохранить как"), QStyle::SP_DriveFDIcon, [this] { saveFileAs(); });
     add("SBOpn", QStringLiteral("Открыть"), QStyle::SP_DialogOpenButton, [this] { openFile(); });
     tb->addSeparator();
@@ -276,10 +279,12 @@ QWidget* TForm1::buildLinePage() {
     add("SpeedButton3", QStringLiteral("Следующая линия"), QStyle::SP_MediaSeekForward, [this] {
         if (app_.set.CurLine < app_.set.LineCount) selectLine(app_.set.CurLine + 1);
     });
-    add("SpeedButton4", QStringLiteral("В конец списка"), QStyle::SP_MediaSkipForward, [this] { selectLine(app_.set.LineCount); });
+    add("SpeedButton4", QStringLiteral("В конец списка"), QStyle::SP_MediaSkipForward,
+        [this] { selectLine(app_.set.LineCount); });
     bar->addSeparator();
     add("SpeedButton5", QStringLiteral("Добавить линию"), QStyle::SP_FileDialogNewFolder, [this] { addLine(); });
-    add("SpeedButton6", QStringLiteral("Вставить линию в список"), QStyle::SP_FileDialogStart, [this] { insertLine(); });
+    add("SpeedButton6", QStringLiteral("Вставить линию в список"), QStyle::SP_FileDialogStart,
+        [this] { insertLine(); });
     add("SpeedButton7", QStringLiteral("Удалить линию из списка"), QStyle::SP_TrashIcon, [this] { deleteLine(); });
     bar->addSeparator();
     add("SpeedButton32", QStringLiteral("Предыдущая линия"), QStyle::SP_ArrowDown, [this] { moveLine(false); });
@@ -484,7 +489,9 @@ void TForm1::chooseFolder() {
 void TForm1::showReport(QTextEdit* target, const engine::Report& r) {
     QString html = "<pre style=\"font-family:'Courier New',monospace\">";
     for (const auto& l : r.lines) {
-        const char* colour = l.colour == engine::Colour::Red ? "#c00000" : l.colour == engine::Colour::Blue ? "#0000c0" : nullptr;
+        const char* colour = l.colour == engine::Colour::Red    ? "#c00000"
+                             : l.colour == engine::Colour::Blue ? "#0000c0"
+                                                                : nullptr;
         if (colour)
             html += QString("<span style=\"color:%1\">%2</span>\n").arg(colour, htmlEscape(l.text));
         else
@@ -496,7 +503,9 @@ void TForm1::showReport(QTextEdit* target, const engine::Report& r) {
 
 namespace {
 Box boxOf(measure::MessageKind k) {
-    return k == measure::MessageKind::Confirmation ? Box::Confirmation : k == measure::MessageKind::Error ? Box::Error : Box::Custom;
+    return k == measure::MessageKind::Confirmation ? Box::Confirmation
+           : k == measure::MessageKind::Error      ? Box::Error
+                                                   : Box::Custom;
 }
 }  // namespace
 
@@ -508,7 +517,8 @@ void TForm1::spanCalculation() {
     auto ask = [this](const std::string& q) { return asker_->ask(qs(q), Box::Custom, Buttons::YesNo) == Answer::Yes; };
     auto res = measure::spanCalculation(line, span, app_.context(), ask);
     for (const auto& m : res.messages)
-        asker_->ask(qs(m.text), boxOf(m.kind), Buttons::Yes, m.kind == measure::MessageKind::Error ? QStringLiteral("Ошибка") : QString());
+        asker_->ask(qs(m.text), boxOf(m.kind), Buttons::Yes,
+                    m.kind == measure::MessageKind::Error ? QStringLiteral("Ошибка") : QString());
     if (res.report) {
         showReport(spanResult_, res.report->report);
         pages_->setCurrentIndex(3);
@@ -595,16 +605,19 @@ void TForm1::showCatalogue(int page) {
 void TForm1::showTerminalEquipment() {
     const int line = app_.set.CurLine;
     if (line < 1 || line > app_.set.LineCount) return;
-    TFormSetKO w(app_, *asker_, line, [this](int page, int kind) {
-        TFormCat* c = catalogue();
-        c->pages()->setCurrentIndex(page);
-        if (page == 2) {
-            c->setKind(kind);
-            c->exec();
-        } else {
-            c->show();
-        }
-    }, this);
+    TFormSetKO w(
+        app_, *asker_, line,
+        [this](int page, int kind) {
+            TFormCat* c = catalogue();
+            c->pages()->setCurrentIndex(page);
+            if (page == 2) {
+                c->setKind(kind);
+                c->exec();
+            } else {
+                c->show();
+            }
+        },
+        this);
     w.exec();
     lineModel_->refreshRow(line);
 }
@@ -614,9 +627,8 @@ void TForm1::notYet(const QString& what) {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-    if (!exiting_ &&
-        asker_->ask(QStringLiteral(" Вы действительно хотите выйти из программы? "), Box::Confirmation, Buttons::YesNo) !=
-            Answer::Yes) {
+    if (!exiting_ && asker_->ask(QStringLiteral(" Вы действительно хотите выйти из программы? "), Box::Confirmation,
+                                 Buttons::YesNo) != Answer::Yes) {
         e->ignore();
         return;
     }

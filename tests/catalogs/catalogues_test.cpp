@@ -67,7 +67,7 @@ TEST(LoadCatalogues, DamagedFilesAreReportedAndChangeNothing) {
     Catalogues cats;
     LoadCatalogues(cats, dir.path, "glld.cat");
     const auto before = cats.conductors.Cat[1];
-    writeBytes(dir.path / "glld.cat", {5, 1, 2, 3});        // five entries announced, none there
+    writeBytes(dir.path / "glld.cat", {5, 1, 2, 3});                     // five entries announced, none there
     writeBytes(dir.path / kKOFileName, std::vector<std::uint8_t>(471));  // not whole records
     auto rep = LoadCatalogues(cats, dir.path, "glld.cat");
     ASSERT_EQ(rep.errors.size(), 2u);
@@ -158,7 +158,8 @@ TEST(OpenLineFile, DamagedFileLeavesTheLineSetAsItWas) {
         OpenLineFile(set, dir.path / "bad.ksr", unsortedCatalog());
         FAIL();
     } catch (const model::FormatError& e) {
-        EXPECT_NE(std::string(e.what()).find("bad.ksr: offset 0: LineCount 1 needs more bytes"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("bad.ksr: offset 0: LineCount 1 needs more bytes"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(set.Lines, before.Lines);
     EXPECT_EQ(set.LineCount, 1);

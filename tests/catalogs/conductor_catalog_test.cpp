@@ -112,7 +112,8 @@ TEST(ConductorGrid, CellsEditsAndSave) {
     auto g = conductorGrid(cat);
     ASSERT_EQ(g.size(), 2u);
     EXPECT_EQ(g[0][10], "Разр.ус.,Н");
-    EXPECT_EQ(g[1], (std::vector<std::string>{"АС", " 150", " 24", "   0.0", "  0.0", "1.71", "0.00", "0.204", "   0", "   0", " 52279", "     0"}));
+    EXPECT_EQ(g[1], (std::vector<std::string>{"АС", " 150", " 24", "   0.0", "  0.0", "1.71", "0.00", "0.204", "   0",
+                                              "   0", " 52279", "     0"}));
 
     EXPECT_EQ(setConductorCell(cat, 1, 7, "0,21"), 0);
     EXPECT_FLOAT_EQ(cat.Cat[1].R20, 0.21f);
@@ -154,7 +155,8 @@ TEST(ConductorGrid, TextExportAndImport) {
     EXPECT_EQ(cut.size(), std::string("1\r\n1\r\n").size() + 255 + 2);
 
     std::string bad = "many\r\n2\r\n";
-    EXPECT_THROW(importGridText(std::vector<std::uint8_t>(bad.begin(), bad.end()), "glld_temp.txt"), model::FormatError);
+    EXPECT_THROW(importGridText(std::vector<std::uint8_t>(bad.begin(), bad.end()), "glld_temp.txt"),
+                 model::FormatError);
 }
 
 TEST(ClearanceCatalog, ShortFileGetsDefaultRegionsAndSavesWhole) {

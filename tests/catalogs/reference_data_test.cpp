@@ -42,8 +42,8 @@ TEST(ReferenceData, ConductorCatalogueHoldsTheStandardConductors) {
 
 TEST(ReferenceData, ClearanceTablesOfBothEditions) {
     const auto& t = shipped().clearances;
-    EXPECT_FLOAT_EQ(t.GabGround[4][0], 7);   // 110 kV, populated
-    EXPECT_FLOAT_EQ(t.GabGround[4][1], 6);   // 110 kV, unpopulated
+    EXPECT_FLOAT_EQ(t.GabGround[4][0], 7);  // 110 kV, populated
+    EXPECT_FLOAT_EQ(t.GabGround[4][1], 6);  // 110 kV, unpopulated
     EXPECT_FLOAT_EQ(t.GabLines[4][0], 3);
     EXPECT_FLOAT_EQ(t.GabObjects[4][1], 7);  // road under a 110 kV line
     EXPECT_FLOAT_EQ(t.WindByRegion[2], 29);
@@ -59,7 +59,8 @@ TEST(ReferenceData, EquipmentAndDemoNetwork) {
     const auto& ko = shipped().KOCat;
     EXPECT_EQ(ko.size(), 14u);
     EXPECT_EQ(entriesOfKind(ko, model::KOMinelayer).size(), 3u);
-    auto lines = model::ReadLineFile(std::filesystem::path(KSR_DATA_DIR) / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr");
+    auto lines =
+        model::ReadLineFile(std::filesystem::path(KSR_DATA_DIR) / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr");
     ASSERT_EQ(lines.size(), 2u);
     const auto& l = lines[1];
     EXPECT_EQ(l.UIndex, 4);

@@ -1,8 +1,8 @@
 #pragma once
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace testutil {
@@ -11,7 +11,8 @@ struct TempDir {
     std::filesystem::path path;
     TempDir() {
         static int n = 0;
-        path = std::filesystem::temp_directory_path() / ("ksr_cat_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        path = std::filesystem::temp_directory_path() /
+               ("ksr_cat_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         std::filesystem::create_directories(path);
     }
     ~TempDir() { std::filesystem::remove_all(path); }

@@ -46,9 +46,9 @@ inline model::TySpan span300() {
     s.Iv = 400;
     s.TM = 1;
     s.PrepCount = 2;
-    s.Prep[1] = {100, 5, 0, 120, 0, 9};   // road
-    s.Prep[2] = {180, 8, 0, 120, 0, 6};   // 10 kV line
-    s.Zam[1].DateTime = 46218.5;          // 2026-07-15
+    s.Prep[1] = {100, 5, 0, 120, 0, 9};  // road
+    s.Prep[2] = {180, 8, 0, 120, 0, 6};  // 10 kV line
+    s.Zam[1].DateTime = 46218.5;         // 2026-07-15
     return s;
 }
 
@@ -66,10 +66,11 @@ inline model::TyLine line110() {
 inline catalogs::ClearanceTables tables() {
     catalogs::ClearanceTables t;
     const float ground[8][4] = {{23, 12, 10, 7.5f}, {15.5f, 8, 7, 5}, {11, 7.5f, 6.5f, 4.5f}, {8, 7, 6, 4},
-                                {7, 6, 5, 3},       {7, 6, 5, 3},    {7, 6, 5, 3},             {7, 6, 5, 3}};
+                                {7, 6, 5, 3},       {7, 6, 5, 3},     {7, 6, 5, 3},           {7, 6, 5, 3}};
     const float lines[8] = {5, 5, 4, 4, 3, 3, 2, 2};
-    const float objects[8][5] = {{12, 16, 20, 0, 0}, {8, 9, 9.5f, 11.5f, 12.5f}, {7.5f, 8.5f, 9, 11, 12}, {5, 8, 8.5f, 10.5f, 11.5f},
-                                 {4, 7, 7.5f, 9.5f, 10.5f}, {3, 7, 7.5f, 9.5f, 10.5f}, {3, 7, 7.5f, 9.5f, 10.5f}, {3, 7, 7.5f, 9.5f, 10.5f}};
+    const float objects[8][5] = {{12, 16, 20, 0, 0},         {8, 9, 9.5f, 11.5f, 12.5f}, {7.5f, 8.5f, 9, 11, 12},
+                                 {5, 8, 8.5f, 10.5f, 11.5f}, {4, 7, 7.5f, 9.5f, 10.5f},  {3, 7, 7.5f, 9.5f, 10.5f},
+                                 {3, 7, 7.5f, 9.5f, 10.5f},  {3, 7, 7.5f, 9.5f, 10.5f}};
     for (std::size_t v = 0; v < 8; ++v) {
         for (std::size_t k = 0; k < 4; ++k) t.GabGround[v][k] = ground[v][k];
         t.GabLines[v][0] = lines[v];

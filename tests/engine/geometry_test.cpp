@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/error.h"
 #include "engine/geometry.h"
 #include "engine/state_equation.h"
-#include "engine/error.h"
 #include "fixtures.h"
 #include "model/format.h"
 

@@ -8,7 +8,7 @@
 using namespace engine;
 
 TEST(HeatBalance, WindAngleFactorTable) {
-    const std::pair<double, double> cases[] = {{0, 0.55},  {20, 0.55}, {25, 0.61}, {30, 0.67}, {45, 0.83},
+    const std::pair<double, double> cases[] = {{0, 0.55},   {20, 0.55}, {25, 0.61}, {30, 0.67}, {45, 0.83},
                                                {79, 0.998}, {80, 1.0},  {90, 1.0},  {-10, 0.55}};
     for (auto [w, k] : cases) EXPECT_NEAR(windAngleFactor(w), k, 1e-12) << w;
     EXPECT_EQ(windAngleFactor(30), 0.67);
@@ -19,7 +19,8 @@ TEST(HeatBalance, RadiationOnlyAboveAirTemperature) {
     // Below Ta + 0.1 only convection is left: the coefficient no longer depends on Tc
     // through radiation, so two close temperatures give the natural-convection values.
     const double Kcold = heatLossCoef(s, 25.05, 25, 2, 90);
-    const double d = double(2.16f) / 100 * 1.33, nu = 1.328e-5 * (1 + 0.0069 * 25), lambda = 0.0244 * std::sqrt(1 + 0.0069 * 25);
+    const double d = double(2.16f) / 100 * 1.33, nu = 1.328e-5 * (1 + 0.0069 * 25),
+                 lambda = 0.0244 * std::sqrt(1 + 0.0069 * 25);
     const double Re = 2 * d / nu, Gr = 9.81 * d * d * d * 0.05 / 298 / (nu * nu);
     const double Nu = 0.218 * std::pow(std::sqrt(Re * Re + 0.5 * Gr), 0.6);
     EXPECT_NEAR(Kcold, 3.1415 * Nu * lambda, 1e-12);

@@ -20,15 +20,10 @@ TEST(Measurements, TwoPointChecksLastFailureWins) {
         std::string expect;
     };
     const Case cases[] = {
-        {60, 200, 10, 10, ""},
-        {150, 150, 10, 10, ""},   // both points exactly at L/2
-        {-1, 200, 10, 10, P1},
-        {60, 140, 10, 10, P2},
-        {160, 200, 10, 10, P1},
-        {60, 310, 10, 10, P2},
-        {60, 200, 23, 10, P1},    // above the suspension point
-        {60, 200, 10, 23, P2},
-        {-1, 140, 10, 23, P2},    // several failures: the last one
+        {60, 200, 10, 10, ""}, {150, 150, 10, 10, ""},  // both points exactly at L/2
+        {-1, 200, 10, 10, P1}, {60, 140, 10, 10, P2},  {160, 200, 10, 10, P1},
+        {60, 310, 10, 10, P2}, {60, 200, 23, 10, P1},  // above the suspension point
+        {60, 200, 10, 23, P2}, {-1, 140, 10, 23, P2},  // several failures: the last one
         {60, 140, 23, 10, P1},
     };
     for (const auto& c : cases) {

@@ -187,16 +187,30 @@ TEST(Flows, SpanChecksInOrder) {
         bool answer;
         std::string message;
     };
-    const std::string mid = "Невозможно рассчитать напряжение в проводе, проверьте данные замера в середине пролёта № 12 - 13";
+    const std::string mid =
+        "Невозможно рассчитать напряжение в проводе, проверьте данные замера в середине пролёта № 12 - 13";
     const Case cases[] = {
-        {"no sea level at mid-span", [](auto& s) { s.UseSea = 1; s.HseaMid = 0; }, true, measure::kNoMidSpanSeaLevel},
-        {"obstacle without sea level", [](auto& s) { s.UseSea = 1; s.Prep[2].HseaPrep = 0; }, true,
-         std::string(measure::kNoObstacleSeaLevel) + "2"},
+        {"no sea level at mid-span",
+         [](auto& s) {
+             s.UseSea = 1;
+             s.HseaMid = 0;
+         },
+         true, measure::kNoMidSpanSeaLevel},
+        {"obstacle without sea level",
+         [](auto& s) {
+             s.UseSea = 1;
+             s.Prep[2].HseaPrep = 0;
+         },
+         true, std::string(measure::kNoObstacleSeaLevel) + "2"},
         {"no breaking force, answered No", [](auto& s) { s.Frz = 0; }, false, ""},
         {"measurement above the supports", [](auto& s) { s.Zam[1].Hmid = 30; }, true, mid},
         // A hill at mid-span 5 m above the tower bases: 20 m over it is above the chord.
-        {"clearance above the chord", [](auto& s) { s.Zam[1].Hmid = 20; s.Zem[1] = {125, 150}; }, true,
-         measure::kNegativeStress},
+        {"clearance above the chord",
+         [](auto& s) {
+             s.Zam[1].Hmid = 20;
+             s.Zem[1] = {125, 150};
+         },
+         true, measure::kNegativeStress},
     };
     for (const auto& c : cases) {
         auto s = fixtures::span300();

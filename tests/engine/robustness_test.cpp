@@ -89,11 +89,28 @@ TEST(Robustness, RandomSpansGiveNumbersOrEngineErrors) {
         finiteOrEngineError([&] { return conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, s.Iv); }, seed, "temperature");
         finiteOrEngineError([&] { return getAmperMD(s, s.Tvv); }, seed, "MD");
         finiteOrEngineError([&] { return getAmperDDPrp(line, s, s.Tvv, ctx); }, seed, "DDPrp");
-        finiteOrEngineError([&] { SpanState st; auto c = s; computeSpanState(c, 1, 50, st); return st.minClearance; }, seed,
-                            "state");
+        finiteOrEngineError(
+            [&] {
+                SpanState st;
+                auto c = s;
+                computeSpanState(c, 1, 50, st);
+                return st.minClearance;
+            },
+            seed, "state");
         finiteOrEngineError([&] { return stressFromTwoPoints(s, true); }, seed, "two points");
-        finiteOrEngineError([&] { auto c = s; return stressFromMeasurements(true, c, ctx); }, seed, "measurements");
+        finiteOrEngineError(
+            [&] {
+                auto c = s;
+                return stressFromMeasurements(true, c, ctx);
+            },
+            seed, "measurements");
         finiteOrEngineError([&] { return heatingCurve(s, s.Tvv, s.Vv, s.Alfv, s.Iv, 1, 0.1).T; }, seed, "heating");
-        finiteOrEngineError([&] { auto c = s; measure::BitBtnRsNuClick2(c, ctx); return double(c.Si); }, seed, "quick");
+        finiteOrEngineError(
+            [&] {
+                auto c = s;
+                measure::BitBtnRsNuClick2(c, ctx);
+                return double(c.Si);
+            },
+            seed, "quick");
     }
 }

@@ -47,10 +47,10 @@ TEST(StateEquation, MaterialConstantsByMark) {
     const double n = 300.0 / 39, Eac = (n * 6300 + 20000) / (n + 1);
     const double aac = (Eac * 1.2e-5 + n * 2.3e-5 * 6300) / (n * 6300 + 20000);
     const Case cases[] = {
-        {"АС", 300, 39, Eac, aac},     {"А", 300, 0, 6300, 2.3e-5},  {"М", 95, 0, 13000, 1.7e-5},
-        {"Бр", 50, 0, 13000, 1.7e-5},  {"C", 0, 50, 20000, 1.2e-5},  {"ПC", 0, 70, 20000, 1.2e-5},
-        {"АСКС", 300, 39, Eac, aac},   // composite by its sections
-        {"X", 300, 39, Eac, aac},      // unlisted steel-aluminium mark: the composite formula
+        {"АС", 300, 39, Eac, aac},    {"А", 300, 0, 6300, 2.3e-5}, {"М", 95, 0, 13000, 1.7e-5},
+        {"Бр", 50, 0, 13000, 1.7e-5}, {"C", 0, 50, 20000, 1.2e-5}, {"ПC", 0, 70, 20000, 1.2e-5},
+        {"АСКС", 300, 39, Eac, aac},  // composite by its sections
+        {"X", 300, 39, Eac, aac},     // unlisted steel-aluminium mark: the composite formula
         {"X", 0, 0, 20000, 2.3e-5},
     };
     for (const auto& k : cases) {

@@ -14,7 +14,7 @@ TEST(Transient, SettlesOrStopsAfter1001Steps) {
     EXPECT_EQ(still.T, 10);
     int calls = 0;
     auto hot = heatingCurve(s, 10, 0, 90, 800, 1, 0, [&](double) { ++calls; });  // never settles
-    EXPECT_EQ(hot.steps, 1001);  // 100.1 min in single-precision steps
+    EXPECT_EQ(hot.steps, 1001);                                                  // 100.1 min in single-precision steps
     EXPECT_EQ(calls, 1001);
     s.Tzv = 0;
     auto normal = heatingCurve(s, 20, 1, 90, 500, 1, 0.01);

@@ -10,8 +10,8 @@
 #include "engine/geometry.h"
 #include "engine/heat_balance.h"
 #include "engine/state_equation.h"
-#include "measure/initial_state.h"
 #include "fixtures.h"
+#include "measure/initial_state.h"
 
 using namespace engine;
 

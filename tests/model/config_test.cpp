@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "model/bytes.h"
 #include "model/config.h"
@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("ksr_cfg_" + std::to_string(::getpid()) + "_" + std::to_string(::rand()));
+    fs::path path =
+        fs::temp_directory_path() / ("ksr_cfg_" + std::to_string(::getpid()) + "_" + std::to_string(::rand()));
     TempDir() { fs::create_directories(path); }
     ~TempDir() { fs::remove_all(path); }
 };
@@ -58,7 +59,7 @@ TEST(Config, FolderFileRules) {
     EXPECT_EQ(LoadConfig(dir.path).folder.LineFolder, dir.path.string());  // missing: the data folder
 
     writeText(dir.path / "LODL.txt", "/lines\r\n\r\n");
-    EXPECT_EQ(LoadConfig(dir.path).folder.FileIndex, 1);  // empty second line
+    EXPECT_EQ(LoadConfig(dir.path).folder.FileIndex, 1);      // empty second line
     writeText(dir.path / "LODL.txt", "/lines\xC0\r\n2\r\n");  // CP1251 on disk
     EXPECT_EQ(LoadConfig(dir.path).folder.LineFolder, "/linesА");
     writeText(dir.path / "LODL.txt", "/lines\r\nzwei\r\n");

@@ -15,7 +15,8 @@ namespace {
 struct TempDir {
     fs::path path;
     TempDir() {
-        path = fs::temp_directory_path() / ("ksr_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+        path =
+            fs::temp_directory_path() / ("ksr_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
         fs::create_directories(path);
     }
     ~TempDir() { fs::remove_all(path); }
@@ -126,7 +127,8 @@ TEST(LineFile, DamagedCountsAndLengthsAreNamed) {
     }
     auto b = good;
     b[span1 + 12] = 101;  // Comm holds at most 100 characters
-    EXPECT_NE(errorOf(b).find("line 1, span 1: offset 93: Comm: text length 101 exceeds its field of 100"), std::string::npos)
+    EXPECT_NE(errorOf(b).find("line 1, span 1: offset 93: Comm: text length 101 exceeds its field of 100"),
+              std::string::npos)
         << errorOf(b);
     b = good;
     b.push_back(0);
@@ -143,7 +145,8 @@ TEST(LineFile, FixedSlotLayoutIsReadWhenTheLengthFitsExactly) {
     std::size_t pos = 4;
     for (int li = 1; li <= set.LineCount; ++li) {
         std::size_t n = std::size_t(set.line(li).SpanCount);
-        fixed.insert(fixed.end(), variable.begin() + std::ptrdiff_t(pos), variable.begin() + std::ptrdiff_t(pos + 77 + n * 1561));
+        fixed.insert(fixed.end(), variable.begin() + std::ptrdiff_t(pos),
+                     variable.begin() + std::ptrdiff_t(pos + 77 + n * 1561));
         fixed.insert(fixed.end(), (2550 - n) * 1561, 0xEE);
         fixed.insert(fixed.end(), variable.begin() + std::ptrdiff_t(pos + 77 + n * 1561),
                      variable.begin() + std::ptrdiff_t(pos + 4121 + n * 1561));

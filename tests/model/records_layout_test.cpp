@@ -20,16 +20,16 @@ std::vector<std::uint8_t> spanImage(const TySpan& s) {
 }
 
 float f32At(const std::vector<std::uint8_t>& b, std::size_t off) {
-    std::uint32_t u = std::uint32_t(b.at(off)) | std::uint32_t(b.at(off + 1)) << 8 | std::uint32_t(b.at(off + 2)) << 16 |
-                      std::uint32_t(b.at(off + 3)) << 24;
+    std::uint32_t u = std::uint32_t(b.at(off)) | std::uint32_t(b.at(off + 1)) << 8 |
+                      std::uint32_t(b.at(off + 2)) << 16 | std::uint32_t(b.at(off + 3)) << 24;
     float f;
     std::memcpy(&f, &u, 4);
     return f;
 }
 
 std::int32_t i32At(const std::vector<std::uint8_t>& b, std::size_t off) {
-    return std::int32_t(std::uint32_t(b.at(off)) | std::uint32_t(b.at(off + 1)) << 8 | std::uint32_t(b.at(off + 2)) << 16 |
-                        std::uint32_t(b.at(off + 3)) << 24);
+    return std::int32_t(std::uint32_t(b.at(off)) | std::uint32_t(b.at(off + 1)) << 8 |
+                        std::uint32_t(b.at(off + 2)) << 16 | std::uint32_t(b.at(off + 3)) << 24);
 }
 
 }  // namespace
@@ -89,9 +89,9 @@ TEST(RecordLayout, SpanFieldOffsets) {
     EXPECT_EQ(b[6], 2);
     EXPECT_EQ(b[12], 1);
     EXPECT_EQ(i32At(b, 113), 3);
-    EXPECT_EQ(b[117], 2);                       // Pr.Mark length
-    EXPECT_EQ(b[118], 0xC0);                    // "А" in CP1251
-    EXPECT_FLOAT_EQ(f32At(b, 117 + 63), 90);    // Pr.TMax
+    EXPECT_EQ(b[117], 2);                     // Pr.Mark length
+    EXPECT_EQ(b[118], 0xC0);                  // "А" in CP1251
+    EXPECT_FLOAT_EQ(f32At(b, 117 + 63), 90);  // Pr.TMax
     EXPECT_FLOAT_EQ(f32At(b, 184), 6.5f);
     EXPECT_EQ(i32At(b, 220), 4);
     EXPECT_EQ(i32At(b, 232), 77);
@@ -153,7 +153,7 @@ TEST(RecordLayout, LineBlockOffsets) {
     EXPECT_EQ(i32At(b, sw1 + 417 + 48), 2500);
     EXPECT_EQ(b[sw1 + 469], 0);
     EXPECT_EQ(b[line + 77 + n * 1561 + 7 * 470 + 469], 3);  // Transformer2.KOType
-    EXPECT_EQ(b[line + 3837 + n * 1561], 1);                 // Bus1.Mark length
+    EXPECT_EQ(b[line + 3837 + n * 1561], 1);                // Bus1.Mark length
     EXPECT_FLOAT_EQ(f32At(b, line + 3837 + n * 1561 + 3 * 67 + 63), 70);
     EXPECT_EQ(i32At(b, line + 4105 + n * 1561 + 12), 2);
     EXPECT_EQ(b.size(), line + 4121 + n * 1561);

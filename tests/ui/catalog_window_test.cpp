@@ -1,9 +1,9 @@
 // The catalogue window: editing and saving conductors, the edition switch, equipment.
+#include <unistd.h>
 #include <QTableView>
-#include <fstream>
 #include <QTest>
 #include <filesystem>
-#include <unistd.h>
+#include <fstream>
 
 #include "catalogs/catalogues.h"
 #include "ui/app.h"
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(fs::exists(d.path / "glld_temp.txt"));
         w.sortConductors(false);
         QCOMPARE(app.cats.conductors.Cat[1].Mark, std::string("М"));  // descending: М (0xCC) comes before А (0xC0)
-        w.importConductors();  // the exported grid brings the load order back
+        w.importConductors();                                         // the exported grid brings the load order back
         QCOMPARE(app.cats.conductors.CatCount, original.CatCount);
         for (int j = 1; j <= original.CatCount; ++j) {
             QCOMPARE(app.cats.conductors.Cat[j].Mark, original.Cat[j].Mark);
@@ -135,9 +135,7 @@ private slots:
 
     void damagedCatalogueIsNotWrittenOver() {
         Data d;
-        {
-            std::ofstream(d.path / "glld.cat", std::ios::binary) << "\x05garbage";
-        }
+        { std::ofstream(d.path / "glld.cat", std::ios::binary) << "\x05garbage"; }
         App app(d.path, d.path);
         QCOMPARE(app.loadCatalogues().size(), std::size_t(1));
         YesAsker asker;

@@ -1,9 +1,9 @@
 // The terminal equipment window: choosing, clearing, undo, and the question on closing.
+#include <unistd.h>
 #include <QComboBox>
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
-#include <unistd.h>
 
 #include "catalogs/terminal_equipment.h"
 #include "ui/app.h"

@@ -1,12 +1,12 @@
 // The main window on the offscreen platform: start-up questions, the line list, exit.
+#include <unistd.h>
 #include <QApplication>
-#include <fstream>
 #include <QCloseEvent>
 #include <QTableView>
 #include <QTest>
 #include <deque>
 #include <filesystem>
-#include <unistd.h>
+#include <fstream>
 
 #include "model/config.h"
 #include "model/line_file.h"
@@ -93,7 +93,8 @@ private slots:
         TForm1 w(app, &asker);
         QVERIFY(!w.start());
         QCOMPARE(asker.asked.size(), 1);
-        QVERIFY(asker.asked[0].startsWith(QStringLiteral("В папке ") + qs(lines.path.string()) + " отсутствуют файлы,"));
+        QVERIFY(
+            asker.asked[0].startsWith(QStringLiteral("В папке ") + qs(lines.path.string()) + " отсутствуют файлы,"));
     }
 
     void emptyFolderChooseAnother() {
@@ -156,7 +157,8 @@ private slots:
         QCOMPARE(app.set.CurLine, 2);
         w.insertLine();  // at line 2
         QCOMPARE(app.set.LineCount, 3);
-        QVERIFY(grid->model()->setData(grid->model()->index(1, LineListModel::From), QStringLiteral("ПС Новая"), Qt::EditRole));
+        QVERIFY(grid->model()->setData(grid->model()->index(1, LineListModel::From), QStringLiteral("ПС Новая"),
+                                       Qt::EditRole));
         QCOMPARE(app.set.line(2).NameFrom, std::string("ПС Новая"));
         QVERIFY(grid->model()->setData(grid->model()->index(1, LineListModel::Voltage), 3, Qt::EditRole));
         QCOMPARE(int(app.set.line(2).UIndex), 3);
@@ -204,7 +206,10 @@ private slots:
         QVERIFY(rez);
         QVERIFY(rez->property("plainText").toString().contains(QStringLiteral("РАБОТАТЬ ПРИ ЗАДАННЫХ УСЛОВИЯХ")));
         w.lineCalculation();
-        QVERIFY(w.findChild<QWidget*>("RichEdit1")->property("plainText").toString().contains(QStringLiteral("Допустимый ток по габариту")));
+        QVERIFY(w.findChild<QWidget*>("RichEdit1")
+                    ->property("plainText")
+                    .toString()
+                    .contains(QStringLiteral("Допустимый ток по габариту")));
         QVERIFY(asker.asked.isEmpty());
     }
 
@@ -255,9 +260,7 @@ private slots:
         ScriptedAsker asker;
         TForm1 w(app, &asker);
         QVERIFY(w.start());
-        {
-            std::ofstream(lines.path / "b.ksr", std::ios::binary) << "garbage!";
-        }
+        { std::ofstream(lines.path / "b.ksr", std::ios::binary) << "garbage!"; }
         app.scanFolder();
         const auto before = app.set.Lines;
         const int row = app.fileList[0] == "b.ksr" ? 0 : 1;
