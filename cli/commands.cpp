@@ -74,6 +74,12 @@ int printMessages(const std::vector<measure::Message>& msgs, std::ostream& err) 
     return 0;
 }
 
+// What a successful command says after its report.
+void printNotices(const std::vector<measure::Message>& msgs, std::ostream& err) {
+    for (const auto& m : msgs)
+        if (m.kind == measure::MessageKind::Notice) err << m.text << "\n";
+}
+
 model::LineSet readLines(const std::string& file) {
     model::LineSet set;
     model::ReplaceLines(set, model::ReadLineFile(file));
@@ -190,6 +196,7 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
         return kExitBadInput;
     }
     const auto& rep = *res.report;
+    printNotices(res.messages, err);
     if (!o.has("json")) {
         printReport(rep.report, out, stdoutIsTerminal(out));
         return kExitOk;
@@ -198,6 +205,9 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     JsonWriter j(text);
     j.beginObject();
     j.value("line", li);
+    j.beginArray("messages");
+    for (const auto& m : res.messages) j.value("", m.text);
+    j.endArray();
     const auto& t = rep.totals;
     auto spanName = [&](int k) {
         return k >= 1 && k <= line.SpanCount ? line.Spans[std::size_t(k)].Nop1 + " - " + line.Spans[std::size_t(k)].Nop2

@@ -73,13 +73,17 @@ ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySp
     return r;
 }
 
+double judgedObstacleClearance(const model::TyPrep& p, double clearance, ObstacleRule rule) {
+    return rule == ObstacleRule::ReportDistance && model::isCrossedLine(p.TPrp) ? std::fabs(clearance) : clearance;
+}
+
 ClearanceSearch searchObstacleCurrent(const model::TyLine& line, const model::TySpan& span, int k, double Ta,
-                                      const CalcContext& ctx, bool absolute) {
+                                      const CalcContext& ctx, ObstacleRule rule) {
     const model::TySpan s = atAirTemperature(span, Ta);
     const SpanCalc calc(s);
     const double P = permissibleObstacleClearance(line, s, k, ctx);
     auto clearance = [&](const SpanState& st) {
-        return absolute ? std::fabs(st.obstacleClearance) : st.obstacleClearance;
+        return judgedObstacleClearance(s.Prep[k], st.obstacleClearance, rule);
     };
     ClearanceSearch r = stepSearch(s, calc, k, Ta, false, true, [&](const SpanState& st) { return P < clearance(st); });
     if (bareDesign(s) && double(r.current) < 0.0001) {
@@ -100,7 +104,7 @@ double getAmperDDPrp(const model::TyLine& line, const model::TySpan& s, double T
     SpanState last = ground.state;
     if (s.Prep[1].Lprep > 0.1f && s.PrepCount >= 1) {
         for (int k = 1; k <= s.PrepCount; ++k) {
-            ClearanceSearch ob = searchObstacleCurrent(line, s, k, Ta, ctx, false);
+            ClearanceSearch ob = searchObstacleCurrent(line, s, k, Ta, ctx, ObstacleRule::Signed);
             C = std::min(C, ob.current);
             last = ob.state;
         }

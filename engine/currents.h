@@ -26,10 +26,17 @@ struct ClearanceSearch {
 // the ground clearance; at zero current, the conductor temperature that would keep it.
 ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& s, double Ta,
                                     const CalcContext& ctx);
-// The same for obstacle k. absolute compares |obstacleClearance| (the reports) instead of
-// the signed value (the permissible current itself).
+// How an obstacle's clearance is judged. The permissible current itself and the
+// temperature report take the signed value, so an object above the conductor allows no
+// current; the span and line reports let a crossed overhead line, which may pass above the
+// conductor, count by its distance from it.
+enum class ObstacleRule { Signed, ReportDistance };
+// The clearance above obstacle p as the rule judges it, m.
+double judgedObstacleClearance(const model::TyPrep& p, double clearance, ObstacleRule rule);
+
+// The same for obstacle k.
 ClearanceSearch searchObstacleCurrent(const model::TyLine& line, const model::TySpan& s, int k, double Ta,
-                                      const CalcContext& ctx, bool absolute);
+                                      const CalcContext& ctx, ObstacleRule rule);
 
 // Largest current of the phase that keeps every permissible clearance. s is not changed.
 double getAmperDDPrp(const model::TyLine& line, const model::TySpan& s, double Ta, const CalcContext& ctx,

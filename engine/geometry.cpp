@@ -98,7 +98,7 @@ double suspensionDh(const model::TySpan& span) {
 }
 
 SpanCalc::SpanCalc(const model::TySpan& span) : span_(span) {
-    if (!(span.Si >= 0.01f)) return;  // the initial stress is not determined
+    if (!initialStressDetermined(span)) return;
     L_ = span.Lpr;
     dh_ = suspensionDh(span);
     gamma_ = specificLoad(span.Pr, span.Bgv, span.Gamma, span.Vv, L_);
@@ -108,16 +108,21 @@ SpanCalc::SpanCalc(const model::TySpan& span) : span_(span) {
     ready_ = true;
 }
 
-Catenary SpanCalc::catenaryAt(double t) const {
+std::optional<Catenary> SpanCalc::catenaryAt(double t) const {
     // With ice the conductor is at the design air temperature whatever the current.
     const double temp = iced_ ? double(span_.Tvv) : t;
     const double sigma = change_->solve(gamma_, temp);
+    // Far past any real temperature the state equation may give no positive stress: there
+    // is no catenary to compute.
+    if (!(sigma > 0)) return std::nullopt;
     return Catenary::of(sigma, gamma_, L_, dh_);
 }
 
 void SpanCalc::compute(int k, double t, SpanState& out, bool withMinClearance, bool withMinPos) const {
     if (!ready_) return;
-    const Catenary c = catenaryAt(t);
+    const auto cat = catenaryAt(t);
+    if (!cat) return;
+    const Catenary& c = *cat;
     const double F = loadSection(span_.Pr);
     out.stress = c.sigma;
     out.supportHeight1 = c.f1;
@@ -161,7 +166,9 @@ void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanSta
     if (!calc.ready()) return;
     calc.compute(k, t, out);
     if (!draw || !view) return;
-    const Catenary c = calc.catenaryAt(t);
+    const auto cat = calc.catenaryAt(t);
+    if (!cat) return;
+    const Catenary& c = *cat;
     const double L = c.L, half = c.s / 2;
     out.midClearance = clearanceAt(span, c, (L - c.s) / 2);
     const bool secondLower = span.H1 > span.H2;
@@ -204,83 +211,5 @@ void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanSta
     }
     *view = std::move(v);
 }
-
-namespace {
-
-int userProfileCount(const model::TySpan& span) {
-    int n = 0;
-    while (n < 10 && span.Zem[n + 1].X > 0.001f) ++n;
-    return n;
-}
-
-// The points the method adds for its measurements: mid-span for one measurement, the two
-// measurement points for two. Points at the support cannot be profile points.
-int measurementPoints(const model::TySpan& span, bool twoPointMethod, model::ZemPoint out[2]) {
-    int n = 0;
-    if (twoPointMethod) {
-        for (int i = 1; i <= 2; ++i)
-            if (span.ZamL[i] > 0.001f) out[n++] = {span.ZamHsea[i], span.ZamL[i]};
-    } else {
-        out[n++] = {span.HseaMid, span.Lpr / 2};
-    }
-    return n;
-}
-
-// Obstacles that become profile points: 1.. up to the first without a positive distance,
-// and never beyond the obstacle count, so that removeAutoProfilePoints finds each again.
-int obstaclePoints(const model::TySpan& span) {
-    int m = 0;
-    while (m < span.PrepCount && m < 10 && span.Prep[m + 1].Lprep > 0) ++m;
-    return m;
-}
-
-}  // namespace
-
-std::optional<std::string> rebuildGroundProfile(model::TySpan& span, bool twoPointMethod) {
-    if (!span.UseSea) return std::nullopt;
-    const int n = userProfileCount(span);
-    const int m = obstaclePoints(span);
-    model::ZemPoint meas[2];
-    const int q = measurementPoints(span, twoPointMethod, meas);
-    if (n + span.PrepCount >= 10 || n + m + q > 10) return std::string(kProfileLimitMessage);
-    int count = n;
-    for (int i = 1; i <= m; ++i) span.Zem[++count] = {span.Prep[i].HseaPrep, span.Prep[i].Lprep};
-    for (int i = 0; i < q; ++i) span.Zem[++count] = meas[i];
-    for (int pass = 1; pass < count; ++pass)
-        for (int i = 1; i < count; ++i)
-            if (span.Zem[i].X > span.Zem[i + 1].X) std::swap(span.Zem[i], span.Zem[i + 1]);
-    return std::nullopt;
-}
-
-void removeAutoProfilePoints(model::TySpan& span, bool twoPointMethod) {
-    if (!span.UseSea) return;
-    auto removeFirst = [&](model::ZemPoint p) {
-        for (int i = 1; i <= 10; ++i)
-            if (span.Zem[i].H == p.H && span.Zem[i].X == p.X) {
-                span.Zem[i] = {0, 0};
-                return;
-            }
-    };
-    model::ZemPoint meas[2];
-    const int q = measurementPoints(span, twoPointMethod, meas);
-    for (int i = 0; i < q; ++i) removeFirst(meas[i]);
-    for (int i = 1; i <= span.PrepCount && i <= 10; ++i) removeFirst({span.Prep[i].HseaPrep, span.Prep[i].Lprep});
-    for (int pass = 0; pass < 9; ++pass)
-        for (int i = 1; i <= 9; ++i)
-            if (span.Zem[i].X == 0) {
-                span.Zem[i] = span.Zem[i + 1];
-                span.Zem[i + 1] = {0, 0};
-            }
-}
-
-int firstObstacleWithoutElevation(const model::TySpan& span) {
-    for (int i = 1; i <= 10; ++i) {
-        if (span.Prep[i].Lprep <= 0.1f) return 0;
-        if (span.Prep[i].HseaPrep == 0) return i;
-    }
-    return 0;
-}
-
-bool hasMidSpanElevation(const model::TySpan& span) { return span.HseaMid != 0; }
 
 }  // namespace engine

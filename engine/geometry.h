@@ -46,6 +46,11 @@ double permissibleGroundClearance(const model::TyLine& line, const model::TySpan
 // Height difference of the suspension points, m.
 double suspensionDh(const model::TySpan& span);
 
+// Below this initial stress (kG/mm²) a span's state is not determined: its measurements
+// gave no usable stress, and nothing of its geometry can be computed.
+inline constexpr float kMinInitialStress = 0.01f;
+inline bool initialStressDetermined(const model::TySpan& span) { return span.Si >= kMinInitialStress; }
+
 // The span under its design conditions with the conductor at a temperature: the loads,
 // the reference state and the material constants are worked out once.
 class SpanCalc {
@@ -54,9 +59,11 @@ public:
     explicit SpanCalc(const model::TySpan& span);
     bool ready() const { return ready_; }
     // State at conductor temperature t for obstacle k. Without withMinClearance the
-    // 101-point scan is skipped (minClearance keeps its value).
+    // 101-point scan is skipped (minClearance keeps its value). Where the state equation
+    // gives no positive stress, out is left as it was.
     void compute(int k, double t, SpanState& out, bool withMinClearance = true, bool withMinPos = true) const;
-    Catenary catenaryAt(double t) const;
+    // The catenary at conductor temperature t; none without a positive stress.
+    std::optional<Catenary> catenaryAt(double t) const;
 
 private:
     const model::TySpan& span_;
@@ -95,16 +102,5 @@ struct SpanView {
 };
 // computeSpanState for obstacle k (1..5), and with draw the view of the span.
 void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanState& out, SpanView* view);
-
-inline constexpr const char* kProfileLimitMessage =
-    "Количество препятствий и замеров профиля трассы не должно быть больше 9";
-
-// Adds the obstacle points and the measurement point(s) of the method to the ground profile
-// when heights above sea level are in use; returns the limit message when they do not fit
-// (the profile is then unchanged).
-std::optional<std::string> rebuildGroundProfile(model::TySpan& span, bool twoPointMethod);
-void removeAutoProfilePoints(model::TySpan& span, bool twoPointMethod);
-int firstObstacleWithoutElevation(const model::TySpan& span);
-bool hasMidSpanElevation(const model::TySpan& span);
 
 }  // namespace engine

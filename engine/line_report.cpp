@@ -9,6 +9,7 @@
 #include "engine/currents.h"
 #include "engine/geometry.h"
 #include "engine/heat_balance.h"
+#include "engine/span_report.h"
 #include "engine/transient.h"
 #include "model/format.h"
 
@@ -53,6 +54,9 @@ const char* const kSeparator =
 const char* const kClosing =
     " |--------------------------------------------------------------------------------------------------------------------------------------------------|";
 
+// The text of a value that does not exist (no obstacle, no geometry).
+const char* const kMissing = "    - ";
+
 std::string permissibleTempText(double T, double Tmax) {
     if (T > Tmax) return " > max";
     if (T < 0) return "   0  ";
@@ -74,6 +78,24 @@ double heatUp(model::TySpan& s, int k, double tolerance, SpanState& st, bool fir
 std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int spanNo, const CalcContext& ctx) {
     std::vector<LineRow> rows;
     const int count = std::max(1, s.PrepCount);
+    if (!initialStressDetermined(s)) {
+        // Only the heat balance can be worked out; no current keeps a clearance that
+        // cannot be computed.
+        for (int j = 1; j <= count; ++j) {
+            LineRow r;
+            r.span = spanNo;
+            r.obstacle = j;
+            r.stressDetermined = false;
+            r.red = true;
+            SpanState unused;
+            r.Th = heatUp(s, j, 0.1, unused, false);
+            r.Imd = currentPerConductor(s, s.Pr.TMax, s.Tvv, s.Vv, s.Alfv);
+            r.Idd = currentPerConductor(s, ctx.TDop, s.Tvv, s.Vv, s.Alfv);
+            r.Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr);
+            rows.push_back(r);
+        }
+        return rows;
+    }
     const double Tmax = s.Pr.TMax;
     const double sigmaP = s.Frz / loadSection(s.Pr) / 9.81 / 2, Fp = double(s.Frz) / 9.81 / 2;
     const double G = permissibleGroundClearance(line, s, ctx);
@@ -88,14 +110,15 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
         r.Tg = ground.conductorTemp;
         r.Ip = r.Ig;
         if (r.hasObstacle) {
-            const auto ob = searchObstacleCurrent(line, s, j, s.Tvv, ctx, true);
+            const auto ob = searchObstacleCurrent(line, s, j, s.Tvv, ctx, ObstacleRule::ReportDistance);
             r.Io = ob.current;
             r.To = ob.conductorTemp;
             r.Ip = std::min(r.Ig, r.Io);
         }
         SpanState heated;
         r.Th = heatUp(s, j, 0.1, heated, false);
-        r.obstacleClearance = std::fabs(heated.obstacleClearance);
+        r.obstacleClearance =
+            judgedObstacleClearance(s.Prep[j], heated.obstacleClearance, ObstacleRule::ReportDistance);
         r.Imd = currentPerConductor(s, Tmax, s.Tvv, s.Vv, s.Alfv);
         r.Idd = currentPerConductor(s, ctx.TDop, s.Tvv, s.Vv, s.Alfv);
         r.Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr);
@@ -107,8 +130,10 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
         r.minClearance = st.minClearance;
         // The design current heating the conductor beyond its maximum temperature breaks
         // the rules as much as a clearance does.
-        r.red = sigmaP < st.stress || Fp < st.maxTension || st.minClearance < G || (r.hasObstacle && r.To <= 0) ||
-                r.Ig <= 0 || r.Tc > Tmax;
+        // An obstacle that no current clears (an object above the conductor) breaks the
+        // rules as the span report says.
+        r.red = sigmaP < st.stress || Fp < st.maxTension || st.minClearance < G ||
+                (r.hasObstacle && (r.To <= 0 || r.Io <= 0)) || r.Ig <= 0 || r.Tc > Tmax;
         rows.push_back(r);
     }
     return rows;
@@ -172,19 +197,27 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
                 t.minMaxCurrentSpan = i;
             }
             if (m * row.Idd < t.minLongTermCurrent) t.minLongTermCurrent = m * row.Idd;
-            const std::string obstacleText = row.hasObstacle ? format("%6.2f", {row.obstacleClearance}) : "    - ";
-            const std::string toText = row.hasObstacle ? permissibleTempText(row.To, s.Pr.TMax) : "    - ";
-            r.add(
+            const std::string head =
                 " | " + format("%5s-%5s", {s.Nop1, s.Nop2}) + format("|%7u      ", {row.obstacle}) +
-                    format(
-                        "|%6.0f|%6.1f|%6.0f|%6s|%6.0f|%6.0f|%6.0f|%6.0f|%6.0f|%6.2f|%6.0f|%6.2f|  %6.2f  |%6s|  %6s  |%6s|",
-                        {s.Tvv, s.Vv, s.Alfv, sky, s.Iv, m * row.Imd, m * row.Idd, m * row.Ip, row.Tc, row.stress,
-                         row.maxTension, row.sagMid, row.minClearance, obstacleText,
-                         permissibleTempText(row.Tg, s.Pr.TMax), toText}),
-                row.red ? Colour::Red : Colour::Black);
+                format("|%6.0f|%6.1f|%6.0f|%6s|%6.0f|%6.0f|%6.0f|%6.0f|%6.0f|",
+                       {s.Tvv, s.Vv, s.Alfv, sky, s.Iv, m * row.Imd, m * row.Idd, m * row.Ip, row.Tc});
+            std::string tail;
+            if (!row.stressDetermined) {
+                tail = format("%6s|%6s|%6s|  %6s  |%6s|  %6s  |%6s|",
+                              {kMissing, kMissing, kMissing, kMissing, kMissing, kMissing, kMissing});
+            } else {
+                const std::string obstacleText = row.hasObstacle ? format("%6.2f", {row.obstacleClearance}) : kMissing;
+                const std::string toText = row.hasObstacle ? permissibleTempText(row.To, s.Pr.TMax) : kMissing;
+                tail = format("%6.2f|%6.0f|%6.2f|  %6.2f  |%6s|  %6s  |%6s|",
+                              {row.stress, row.maxTension, row.sagMid, row.minClearance, obstacleText,
+                               permissibleTempText(row.Tg, s.Pr.TMax), toText});
+            }
+            r.add(head + tail, row.red ? Colour::Red : Colour::Black);
             r.add(i == n ? kClosing : kSeparator);
             out.rows.push_back(row);
         }
+        if (!perSpan[std::size_t(i - 1)].empty() && !perSpan[std::size_t(i - 1)].front().stressDetermined)
+            out.undeterminedSpans.push_back(i);
     }
     auto where = [&](int k) {
         if (k < 1 || k > n) return std::string(" в пролете  - ");
@@ -201,6 +234,16 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
     return out;
 }
 
+std::string undeterminedSpansMessage(const model::TyLine& line, const std::vector<int>& spans) {
+    if (spans.empty()) return {};
+    std::string text = std::string(kNegativeStress) + ": ";
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const model::TySpan& s = line.Spans.at(std::size_t(spans[i]));
+        text += (i ? ", " : "") + s.Nop1 + " - " + s.Nop2;
+    }
+    return text;
+}
+
 Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, std::vector<TempRow>* rowsOut,
                              int jobs) {
     const int n = line.SpanCount;
@@ -209,12 +252,14 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
         model::TySpan s = line.Spans[std::size_t(i + 1)];
         TempRow& row = rows[std::size_t(i)];
         row.span = i + 1;
+        SpanState st;
+        row.Th = heatUp(s, 1, 0.01, st, true);
+        row.stressDetermined = initialStressDetermined(s);
+        if (!row.stressDetermined) return;
         const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
         row.Tg = ground.conductorTemp;
         row.hasObstacle = s.Prep[1].Lprep > 0.1f;
-        if (row.hasObstacle) row.To = searchObstacleCurrent(line, s, 1, s.Tvv, ctx, false).conductorTemp;
-        SpanState st;
-        row.Th = heatUp(s, 1, 0.01, st, true);
+        if (row.hasObstacle) row.To = searchObstacleCurrent(line, s, 1, s.Tvv, ctx, ObstacleRule::Signed).conductorTemp;
         row.minClearance = st.minClearance;
         row.obstacleClearance = st.obstacleClearance;
     });
@@ -228,6 +273,11 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
     r.add("|------------+-----------+--------+--------+--------+--------|");
     for (const TempRow& row : rows) {
         const model::TySpan& s = line.Spans[std::size_t(row.span)];
+        if (!row.stressDetermined) {
+            r.add("| " + format("%5s-%5s", {s.Nop1, s.Nop2}) +
+                  format("|%11.0f|%8s|%8s|%8s|%8s|", {row.Th, kMissing, kMissing, kMissing, kMissing}));
+            continue;
+        }
         r.add("| " + format("%5s-%5s", {s.Nop1, s.Nop2}) +
               format("|%11.0f|%8.2f|%8s|%8.0f|%8s|",
                      {row.Th, row.minClearance, row.hasObstacle ? format("%8.2f", {row.obstacleClearance}) : "    - ",

@@ -31,7 +31,8 @@ struct LineRow {
     double Imd = 0, Idd = 0, Ip = 0;        // per conductor
     double Tc = 0, Th = 0;
     double stress = 0, maxTension = 0, sagMid = 0, minClearance = 0;
-    double obstacleClearance = 0;  // |clearance| at the end of the heating curve
+    double obstacleClearance = 0;  // clearance at the end of the heating curve, as the reports judge it
+    bool stressDetermined = true;  // false: the span's geometry could not be computed
     bool red = false;
 };
 
@@ -49,8 +50,13 @@ struct LineReport {
     Report report;
     std::vector<LineRow> rows;
     LineTotals totals;
+    std::vector<int> undeterminedSpans;  // spans whose initial stress is not determined
     bool cancelled = false;
 };
+
+// "Некорректные пролёты, напряжение отрицательное: " with the tower numbers of the spans
+// ("8 - 9, 12 - 13"); empty when there is none.
+std::string undeterminedSpansMessage(const model::TyLine& line, const std::vector<int>& spans);
 
 // jobs: threads to spread the spans over (0: all cores); the text does not depend on it.
 LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare, int jobs = 0,
@@ -59,6 +65,7 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
 struct TempRow {
     int span = 0;
     bool hasObstacle = false;
+    bool stressDetermined = true;
     double Th = 0, minClearance = 0, obstacleClearance = 0, Tg = 0, To = 0;
 };
 // The block of one line in "ksrras.txt".

@@ -34,6 +34,10 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
         out.message = kEnterMeasurement;
         return out;
     }
+    if (!initialStressDetermined(original)) {
+        out.message = kNegativeStress;
+        return out;
+    }
     model::TySpan s = original;
     const int sections = s.PrepCount > 0 ? s.PrepCount : 1;
     if (s.PrepCount == 0) s.Prep[1].Lprep = s.Prep[1].Hprep = 0;  // the section of a span without obstacles
@@ -52,7 +56,7 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
         sec.Tg = ground.conductorTemp;
         sec.hasObstacle = s.Prep[k].Lprep > 0.1f;
         if (sec.hasObstacle) {
-            const auto ob = searchObstacleCurrent(line, s, k, s.Tvv, ctx, true);
+            const auto ob = searchObstacleCurrent(line, s, k, s.Tvv, ctx, ObstacleRule::ReportDistance);
             Io = ob.current;
             To = ob.conductorTemp;
         }
@@ -136,10 +140,11 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
         row(format(" |Стрела провеса , м         | %18.2f |                -   |", {st.sagMid}), false);
         row(format(" |Габарит до земли в сер., м | %18.2f | %18.2f |", {st.midClearance, G}), st.midClearance < G);
         row(format(" |Мин. габарит до земли, м   | %18.2f | %18.2f |", {st.minClearance, G}), st.minClearance < G);
-        if (sec.hasObstacle)
-            row(format(" |Габарит до препятствия, м  | %18.2f | %18.2f |",
-                       {std::fabs(st.obstacleClearance), sec.obstacleClearanceLimit}),
-                std::fabs(st.obstacleClearance) < sec.obstacleClearanceLimit);
+        if (sec.hasObstacle) {
+            const double c = judgedObstacleClearance(s.Prep[k], st.obstacleClearance, ObstacleRule::ReportDistance);
+            row(format(" |Габарит до препятствия, м  | %18.2f | %18.2f |", {c, sec.obstacleClearanceLimit}),
+                c < sec.obstacleClearanceLimit);
+        }
         r.add(kLine72);
         out.sections.push_back(sec);
     }

@@ -15,6 +15,8 @@ namespace engine {
 inline constexpr const char* kVerdictYes = "РАБОТАТЬ ПРИ ЗАДАННЫХ УСЛОВИЯХ МОЖНО!!!";
 inline constexpr const char* kVerdictNo = "РАБОТАТЬ ПРИ ЗАДАННЫХ УСЛОВИЯХ НЕЛЬЗЯ!!!";
 inline constexpr const char* kEnterMeasurement = "Введите значения замера";
+// A span whose initial stress is not determined.
+inline constexpr const char* kNegativeStress = "Некорректные пролёты, напряжение отрицательное";
 
 struct SpanSection {
     int obstacle = 0;
@@ -37,7 +39,8 @@ struct SpanReport {
     SpanView view;  // of the last section
 };
 
-// The span is not changed. The design current also counts as a violation when it heats
+// The span is not changed; a span whose initial stress is not determined gets
+// kNegativeStress instead of a report. The design current also counts as a violation when it heats
 // the conductor beyond its maximum temperature.
 SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& span, const CalcContext& ctx);
 

@@ -4,6 +4,7 @@
 
 #include "engine/error.h"
 #include "engine/geometry.h"
+#include "engine/ground_profile.h"
 #include "engine/measurements.h"
 #include "measure/initial_state.h"
 
@@ -11,12 +12,12 @@ namespace measure {
 
 namespace {
 
-// Runs the report between the ground-profile upkeep, so that the stored profile keeps only
+// Runs the body between the ground-profile upkeep, so that the stored profile keeps only
 // the user's points whatever happens.
 template <class Body>
 void withProfile(model::TySpan& span, const engine::CalcContext& ctx, SpanFlowResult& out, Body body) {
-    const auto refused = engine::rebuildGroundProfile(span, ctx.twoPointMethod);
-    if (refused) out.messages.push_back({*refused});
+    engine::GroundProfileScope profile(span, ctx.twoPointMethod);
+    if (profile.refused()) out.messages.push_back({*profile.refused()});
     try {
         body();
     } catch (const engine::EngineError&) {
@@ -24,8 +25,6 @@ void withProfile(model::TySpan& span, const engine::CalcContext& ctx, SpanFlowRe
         out.stopped = true;
         out.report.reset();
     }
-    // Nothing was added to a refused profile; removing would only risk a user's point.
-    if (!refused) engine::removeAutoProfilePoints(span, ctx.twoPointMethod);
 }
 
 void report(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx, SpanFlowResult& out) {
@@ -59,14 +58,7 @@ SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, c
     if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, span); !msg.empty()) return stop(msg);
     if (line.SpanCount < 1) return stop(kCreateSpan, MessageKind::Confirmation);
     withProfile(span, ctx, out, [&] {
-        restoreTvF1(span);
-        measurementTemperature(span, 1);
-        BitBtnRsNuClick2(span, ctx);  // a measurement without sag leaves the stored state
-        if (span.Si < 0.001f) {
-            out.messages.push_back({kNegativeStress});
-            out.stopped = true;
-            return;
-        }
+        if (!recomputeInitialState(span, ctx)) throw engine::EngineError("the latest measurement has no sag");
         report(line, span, ctx, out);
     });
     return out;
@@ -79,14 +71,10 @@ SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpa
     return out;
 }
 
-}  // namespace measure
-
-namespace measure {
-
-void recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx) {
+bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx) {
     restoreTvF1(span);
     measurementTemperature(span, 1);
-    BitBtnRsNuClick2(span, ctx);
+    return BitBtnRsNuClick2(span, ctx);
 }
 
 LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs,
@@ -109,11 +97,12 @@ LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& c
             return out;
         }
     }
-    std::vector<bool> extended(std::size_t(line.SpanCount) + 1, false);
+    // The points added to each span's profile, taken out again on every way out.
+    std::vector<engine::ProfileAdditions> added(std::size_t(line.SpanCount) + 1);
     for (int k = 1; k <= line.SpanCount; ++k) {
-        auto refused = engine::rebuildGroundProfile(line.Spans[std::size_t(k)], ctx.twoPointMethod);
+        auto refused =
+            engine::rebuildGroundProfile(line.Spans[std::size_t(k)], ctx.twoPointMethod, added[std::size_t(k)]);
         if (refused) out.messages.push_back({*refused});
-        extended[std::size_t(k)] = !refused;
     }
     try {
         for (int k = 1; k <= line.SpanCount && !out.stopped; ++k)
@@ -121,16 +110,25 @@ LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& c
                 out.messages.push_back({msg});
                 out.stopped = true;
             }
-        if (!out.stopped)
+        if (!out.stopped) {
             out.report = engine::lineResultsReport(
-                line, ctx, [&](model::TySpan& s) { recomputeInitialState(s, ctx); }, jobs, progress);
+                line, ctx,
+                [&](model::TySpan& s) {
+                    if (!recomputeInitialState(s, ctx))
+                        throw engine::EngineError("the latest measurement of span " + s.Nop1 + " - " + s.Nop2 +
+                                                  " has no sag");
+                },
+                jobs, progress);
+            if (auto notice = engine::undeterminedSpansMessage(line, out.report->undeterminedSpans); !notice.empty())
+                out.messages.push_back({notice, MessageKind::Notice});
+        }
     } catch (const engine::EngineError&) {
         out.messages.push_back({engine::kCalcErrorMessage});
         out.stopped = true;
         out.report.reset();
     }
     for (int k = 1; k <= line.SpanCount; ++k)
-        if (extended[std::size_t(k)]) engine::removeAutoProfilePoints(line.Spans[std::size_t(k)], ctx.twoPointMethod);
+        engine::removeAutoProfilePoints(line.Spans[std::size_t(k)], added[std::size_t(k)]);
     return out;
 }
 

@@ -12,7 +12,9 @@
 
 namespace measure {
 
-enum class MessageKind { Custom, Confirmation, Error };
+// Custom, Confirmation, Error: the box a message is shown in. Notice: said after a report
+// that was made (the command succeeded).
+enum class MessageKind { Custom, Confirmation, Error, Notice };
 struct Message {
     std::string text;
     MessageKind kind = MessageKind::Custom;
@@ -22,7 +24,7 @@ inline constexpr const char* kNoMidSpanSeaLevel = "не задан уровен�
 inline constexpr const char* kNoObstacleSeaLevel = "не задан уровень моря в пролёте по препятствию №";
 inline constexpr const char* kNoBreakingForceQuestion =
     "Отсутствуют данные в справочнике по указанной марке провода - разрывное усилие. Продолжить расчёт? ";
-inline constexpr const char* kNegativeStress = "Некорректные пролёты, напряжение отрицательное";
+inline constexpr const char* kNegativeStress = engine::kNegativeStress;
 inline constexpr const char* kCreateSpan = "Создайте пролёт";
 
 // Asked with Yes/No; true means Yes.
@@ -35,7 +37,8 @@ struct SpanFlowResult {
 };
 
 // "Расчет пролета" of the toolbar: checks, profile upkeep, initial state, report. The
-// span's recomputed initial state stays in it.
+// span's recomputed initial state stays in it. A latest measurement without sag is a
+// calculation error: no report from an outdated stress.
 SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx,
                                const Question& ask);
 // "Расчет пролета" of the menu: the report from the stored initial state, no checks.
@@ -58,10 +61,12 @@ struct LineFlowResult {
 
 // "Расчет ВЛ" of the toolbar: the checks of every span, then the line calculation with the
 // ground-profile upkeep around it and each span's initial state recomputed before its rows.
+// Spans whose stress is not determined are reported in a Notice after the report.
 LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs = 0,
                                engine::Progress* progress = nullptr);
 
-// The three initial-state routines a line calculation runs for each span.
-void recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx);
+// The three initial-state routines a line calculation runs for each span; false when the
+// latest measurement has no sag (the initial state is then left as it was).
+bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx);
 
 }  // namespace measure

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/geometry.h"
+#include "engine/ground_profile.h"
 #include "engine/measurements.h"
 #include "engine/state_equation.h"
 #include "engine/tables.h"
@@ -23,10 +24,20 @@ void setReference(model::TySpan& s, double sigma, double t0) {
     s.Bg = 0;
 }
 
-// Stress at 25 °C without wind, ice and current from the latest measurement's stored sag;
-// nullopt when that sag is 0.
-std::optional<double> stressFromStoredSag(const model::TySpan& s, const engine::CalcContext& ctx) {
+// The latest measurement as it stands: its sag from the current geometry and ground
+// profile, and its conductor temperature. A sag kept from an earlier geometry, or never
+// computed for a slot other than the first, would fit a stress to stale data.
+int refreshLatestMeasurement(model::TySpan& s) {
     const int m = engine::latestMeasurement(s);
+    s.Zam[m].Sag = static_cast<float>(engine::measuredSagAt(s, m));
+    engine::measurementConductorTemp(s, m);
+    return m;
+}
+
+// Stress at 25 °C without wind, ice and current from the latest measurement, refreshed
+// first; nullopt when its sag is 0.
+std::optional<double> stressFromLatestMeasurement(model::TySpan& s, const engine::CalcContext& ctx) {
+    const int m = refreshLatestMeasurement(s);
     const model::TyZam& z = s.Zam[m];
     if (z.Sag == 0) return std::nullopt;
     const double L = s.Lpr, F = engine::loadSection(s.Pr);
@@ -51,7 +62,7 @@ bool BitBtnRsNuClick2(model::TySpan& s, const engine::CalcContext& ctx) {
         setReference(s, engine::stressFromTwoPoints(s, s.UseSea != 0), kReferenceTemp);
         return true;
     }
-    auto sigma = stressFromStoredSag(s, ctx);
+    auto sigma = stressFromLatestMeasurement(s, ctx);
     if (!sigma) return false;
     setReference(s, std::max(0.0, *sigma), kReferenceTemp);
     return true;
@@ -66,7 +77,7 @@ std::vector<int> fullCalculation(model::TyLine& line, const engine::CalcContext&
             continue;
         }
         s.RU = 1;
-        auto sigma = stressFromStoredSag(s, ctx);
+        auto sigma = stressFromLatestMeasurement(s, ctx);
         if (!sigma) {
             skipped.push_back(k);
             continue;
@@ -77,18 +88,10 @@ std::vector<int> fullCalculation(model::TyLine& line, const engine::CalcContext&
 }
 
 std::optional<std::string> calculateInitialState(model::TySpan& s, const engine::CalcContext& ctx) {
-    auto refused = engine::rebuildGroundProfile(s, ctx.twoPointMethod);
-    struct Restore {
-        model::TySpan& s;
-        bool two;
-        bool active;
-        ~Restore() {
-            if (active) engine::removeAutoProfilePoints(s, two);
-        }
-    } restore{s, ctx.twoPointMethod, !refused};
+    engine::GroundProfileScope profile(s, ctx.twoPointMethod);
     const double sigma = engine::stressFromMeasurements(false, s, ctx);
     if (!ctx.twoPointMethod) setReference(s, sigma, s.Zam[engine::latestMeasurement(s)].Ta);
-    return refused;
+    return profile.refused();
 }
 
 }  // namespace measure

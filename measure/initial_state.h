@@ -19,11 +19,13 @@ void restoreTvF1(model::TySpan& s);
 // Conductor temperature of measurement k (1 when 0), written into its Tpr.
 void measurementTemperature(model::TySpan& s, int k = 1);
 // Quick initial state: Si at 25 °C without wind, ice and current from the latest
-// measurement's sag (stressFromTwoPoints in the two-point method). Returns false and leaves
-// the span unchanged when the latest measurement has no sag.
+// measurement (stressFromTwoPoints in the two-point method). The sag and conductor
+// temperature of that measurement are recomputed and stored in its slot first. Returns
+// false and leaves the initial state unchanged when its sag is 0.
 bool BitBtnRsNuClick2(model::TySpan& s, const engine::CalcContext& ctx);
-// "Полный расчёт": the initial state of every span of the line; returns the numbers of the
-// spans left unchanged because their latest measurement has no sag.
+// "Полный расчёт": the initial state of every span of the line, each from its latest
+// measurement recomputed as above; returns the numbers of the spans left unchanged because
+// their latest measurement has no sag.
 std::vector<int> fullCalculation(model::TyLine& line, const engine::CalcContext& ctx);
 // "Расчёт": ground-profile upkeep around stressFromMeasurements; the stress and its
 // reference state (the air temperature of the latest measurement, no wind, no ice) are

@@ -166,6 +166,10 @@ extern const char* const kConditionText[4];  // RU
 extern const char* const kRegionText[8];     // 1..7 → "I".."VII" (element 0 empty)
 extern const char* const kKOTypeText[4];
 
+// Obstacle kinds 0..7 are crossed overhead lines ("ВЛ 750кВ" … "ВЛ 6кВ"), which may pass
+// above the conductor; the others (buildings, roads, railways, …) stand on the ground.
+inline bool isCrossedLine(std::int32_t TPrp) { return TPrp >= 0 && TPrp <= 7; }
+
 // Voltage index as shown: values above 7 count as 7.
 inline int shownUIndex(std::uint8_t u) { return u > 7 ? 7 : u; }
 

@@ -39,6 +39,38 @@ for net in net1 net2; do
     tail -n 1 "$e/$b.stderr" >want.txt; tail -n 1 err.txt >got.txt
     same "$net $b message" want.txt got.txt
   done
+  # One line per calculation mend: every stream and the exit code as they were printed.
+  for f in "$e"/mends-*-report-L*.stdout; do
+    [ -e "$f" ] || continue
+    b=$(basename "$f" .stdout); x=${b#mends-}; kind=${x%%-L*}; l=${x#*-L}; s=""
+    case "$l" in *-S*) s=${l#*-S}; l=${l%-S*};; esac
+    if [ "$kind" = span-report ]; then
+      "$ksr" span-report "$d/mends.ksr" --line "$l" --span "$s" --data "$d" >out.txt 2>err.txt
+    else
+      "$ksr" line-report "$d/mends.ksr" --line "$l" --data "$d" >out.txt 2>err.txt
+    fi
+    echo $? >code.txt
+    same "$net $b stdout" "$f" out.txt
+    same "$net $b stderr" "$e/$b.stderr" err.txt
+    same "$net $b exit" "$e/$b.exit" code.txt
+  done
+  if [ -e "$e/mends-after-line-report-L4-save.ksr" ]; then
+    cp "$d/mends.ksr" saved.ksr
+    "$ksr" line-report saved.ksr --line 4 --data "$d" --save >out.txt 2>err.txt
+    same "$net mends line 4 saved" "$e/mends-after-line-report-L4-save.ksr" saved.ksr
+  fi
 done
+# A third network: spans whose searches meet states the state equation cannot give.
+if [ -d "$ex/net3" ]; then
+  d=$ex/net3; e=$d/expected
+  for f in "$e"/span-report-L*-S*-method-*.stdout; do
+    b=$(basename "$f" .stdout); x=${b#span-report-L}; l=${x%%-S*}; s=${x#*-S}; m=${s#*-method-}; s=${s%%-method-*}
+    "$ksr" span-report "$d/network.ksr" --line "$l" --span "$s" --method "$m" --data "$d" >out.txt 2>err.txt
+    echo $? >code.txt
+    same "net3 $b stdout" "$f" out.txt
+    same "net3 $b stderr" "$e/$b.stderr" err.txt
+    same "net3 $b exit" "$e/$b.exit" code.txt
+  done
+fi
 echo "examples: $pass passed, $fail failed"
 [ "$fail" -eq 0 ]

@@ -61,11 +61,23 @@ TEST(Currents, SearchLimits) {
 }
 
 TEST(Currents, ObstacleAboveTheConductor) {
-    Env e;
-    auto s = fixtures::span300();
-    s.Prep[2].Hprep = 30;  // taller than the suspension points
-    EXPECT_EQ(getAmperDDPrp(e.line, s, 20, e.ctx), 0);
-    // By its distance from the conductor the reports still find a current.
-    auto r = searchObstacleCurrent(e.line, s, 2, 20, e.ctx, true);
-    EXPECT_GT(r.current, 0);
+    // An object taller than the suspension points: the permissible current is 0 whatever it
+    // is; the reports let only a crossed overhead line count by its distance.
+    struct Case {
+        int kind;
+        bool reportFindsCurrent;
+    };
+    for (const Case c :
+         {Case{6, true}, Case{0, true}, Case{7, true}, Case{8, false}, Case{9, false}, Case{12, false}}) {
+        Env e;
+        auto s = fixtures::span300();
+        s.Prep[2].Hprep = 30;
+        s.Prep[2].TPrp = c.kind;
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(getAmperDDPrp(e.line, s, 20, e.ctx), 0);
+        auto r = searchObstacleCurrent(e.line, s, 2, 20, e.ctx, ObstacleRule::ReportDistance);
+        EXPECT_EQ(r.current > 0, c.reportFindsCurrent);
+        EXPECT_EQ(judgedObstacleClearance(s.Prep[2], -3, ObstacleRule::ReportDistance), c.reportFindsCurrent ? 3 : -3);
+        EXPECT_EQ(judgedObstacleClearance(s.Prep[2], -3, ObstacleRule::Signed), -3);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/error.h"
 #include "engine/geometry.h"
+#include "engine/ground_profile.h"
 #include "engine/state_equation.h"
 #include "fixtures.h"
 #include "model/format.h"
@@ -96,26 +97,56 @@ TEST(Geometry, ProfileUpkeep) {
     const auto user = s.Zem;
     s.PrepCount = 6;
     for (int i = 1; i <= 6; ++i) s.Prep[i] = {float(25 + 30 * i), 1, 0, float(130 + i), 0, 9};
-    EXPECT_EQ(rebuildGroundProfile(s, false), std::string(kProfileLimitMessage));
+    ProfileAdditions added;
+    EXPECT_EQ(rebuildGroundProfile(s, false, added), std::string(kProfileLimitMessage));
     EXPECT_EQ(s.Zem, user);
+    EXPECT_TRUE(added.points.empty());
 
     s.PrepCount = 5;
     s.Prep[6] = {};
-    EXPECT_EQ(rebuildGroundProfile(s, false), std::nullopt);
+    EXPECT_EQ(rebuildGroundProfile(s, false, added), std::nullopt);
     for (int i = 1; i < 10; ++i) EXPECT_LE(s.Zem[i].X, s.Zem[i + 1].X) << i;  // sorted
     EXPECT_EQ(s.Zem[10].X, 175);  // 4 + 5 + the mid-span point fill all ten slots
-    removeAutoProfilePoints(s, false);
+    EXPECT_EQ(added.points.size(), 6u);
+    removeAutoProfilePoints(s, added);
     EXPECT_EQ(s.Zem, user);
 
     // Two measurement points that would not fit are refused, not cut off.
     s.PrepCount = 5;
     s.ZamL[1] = 60;
     s.ZamL[2] = 200;
-    EXPECT_EQ(rebuildGroundProfile(s, true), std::string(kProfileLimitMessage));
+    EXPECT_EQ(rebuildGroundProfile(s, true, added), std::string(kProfileLimitMessage));
     EXPECT_EQ(s.Zem, user);
 
     s.UseSea = 0;
-    EXPECT_EQ(rebuildGroundProfile(s, false), std::nullopt);
+    EXPECT_EQ(rebuildGroundProfile(s, false, added), std::nullopt);
+    EXPECT_EQ(s.Zem, user);
+}
+
+TEST(Geometry, ProfileUpkeepRemovesExactlyWhatItAdded) {
+    // The measurement check may switch the sea-level flag between the rebuild and the
+    // removal; the user's profile must come back as it was either way.
+    auto s = fixtures::span300();
+    s.PrepCount = 0;
+    s.Prep[1] = s.Prep[2] = {};
+    s.Zem[1] = {125, 60};
+    s.Zem[2] = {s.HseaMid, s.Lpr / 2};  // the user's own point where the mid-span point goes
+    const auto user = s.Zem;
+    for (const bool setBetween : {false, true}) {
+        SCOPED_TRACE(setBetween);
+        s.UseSea = setBetween ? 0 : 1;
+        {
+            GroundProfileScope scope(s, false);
+            s.UseSea = setBetween ? 1 : 0;  // as checkMeasurements may do
+        }
+        EXPECT_EQ(s.Zem, user);
+    }
+    // With the flag set throughout, the added duplicate goes and the user's point stays.
+    s.UseSea = 1;
+    ProfileAdditions added;
+    ASSERT_EQ(rebuildGroundProfile(s, false, added), std::nullopt);
+    EXPECT_EQ(s.Zem[3].X, s.Lpr / 2);
+    removeAutoProfilePoints(s, added);
     EXPECT_EQ(s.Zem, user);
 }
 

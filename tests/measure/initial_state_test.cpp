@@ -43,21 +43,23 @@ TEST(InitialState, QuickCalculationStoresAStressAt25Degrees) {
     EXPECT_NEAR(st.sagMid, 10, 0.05);
 }
 
-TEST(InitialState, ZeroSagLeavesTheSpanUnchanged) {
+TEST(InitialState, ZeroSagLeavesTheInitialStateUnchanged) {
     auto t = fixtures::tables();
     engine::CalcContext ctx{&t};
     auto s = measuredSpan();
+    s.Zam[1].Hmid = 22;  // at the suspension height over flat ground: no sag
+    s.Zam[1].Sag = 4;    // whatever was stored before
+    s.Tv = 3;
     const auto before = s;
     EXPECT_FALSE(BitBtnRsNuClick2(s, ctx));
-    EXPECT_EQ(s, before);
+    EXPECT_EQ(s.Zam[1].Sag, 0);  // the measurement as it stands
+    EXPECT_EQ(std::tie(s.Si, s.Tv, s.V, s.Bg), std::tie(before.Si, before.Tv, before.V, before.Bg));
     model::TyLine line;
     line.SpanCount = 2;
-    line.Spans = {model::TySpan{}, s, s};
-    restoreTvF1(line.Spans[2]);
+    line.Spans = {model::TySpan{}, before, measuredSpan()};
     EXPECT_EQ(fullCalculation(line, ctx), std::vector<int>{1});
-    auto expected = before;
-    expected.RU = 1;  // set before the stress is looked for
-    EXPECT_EQ(line.Spans[1], expected);
+    EXPECT_EQ(line.Spans[1].Si, before.Si);
+    EXPECT_EQ(line.Spans[1].RU, 1);  // set before the stress is looked for
     EXPECT_EQ(line.Spans[2].Tv, 25);
     EXPECT_EQ(line.Spans[2].RU, 1);
 }

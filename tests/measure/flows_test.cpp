@@ -1,0 +1,227 @@
+// The span and line calculation commands on spans whose outcome is clear from their data.
+#include <gtest/gtest.h>
+
+#include "engine/error.h"
+#include "engine/geometry.h"
+#include "fixtures.h"
+#include "measure/flows.h"
+#include "model/format.h"
+
+using fixtures::Env;
+
+namespace {
+
+auto yes = [](const std::string&) { return true; };
+
+const engine::ReportLine* find(const engine::Report& r, const std::string& text) {
+    for (const auto& l : r.lines)
+        if (l.text.find(text) != std::string::npos) return &l;
+    return nullptr;
+}
+
+model::TyZam measurement(double date, float hmid) {
+    model::TyZam z;
+    z.DateTime = date;
+    z.Hmid = hmid;
+    z.Ta = 18;
+    z.I = 150;
+    z.Vw = 1;
+    z.Alfw = 90;
+    return z;
+}
+
+model::TyLine lineOf(const model::TySpan& s, int spans) {
+    model::TyLine line = fixtures::line110();
+    line.SpanCount = spans;
+    line.Spans.assign(std::size_t(spans) + 1, s);
+    for (int k = 1; k <= spans; ++k) {
+        line.Spans[std::size_t(k)].Nop1 = std::to_string(10 + 2 * k);
+        line.Spans[std::size_t(k)].Nop2 = std::to_string(11 + 2 * k);
+    }
+    return line;
+}
+
+}  // namespace
+
+TEST(Flows, LatestMeasurementIsRecomputedBeforeTheFit) {
+    Env e;
+    // The same measurement stored in slot 1, and in slot 2 behind an older one with a sag
+    // kept from other data: both spans must end with the same stress and report.
+    auto inFirst = fixtures::span300();
+    inFirst.Zam[1] = measurement(46218.5, 14);
+    auto inSecond = fixtures::span300();
+    inSecond.Zam[1] = measurement(46200.5, 10);
+    inSecond.Zam[2] = measurement(46218.5, 14);
+    for (const float staleSag : {0.0f, 3.5f}) {
+        SCOPED_TRACE(staleSag);
+        auto a = inFirst, b = inSecond;
+        b.Zam[2].Sag = staleSag;
+        auto ra = measure::spanCalculation(e.line, a, e.ctx, yes);
+        auto rb = measure::spanCalculation(e.line, b, e.ctx, yes);
+        ASSERT_TRUE(ra.report && rb.report);
+        EXPECT_EQ(a.Si, b.Si);
+        EXPECT_EQ(b.Zam[2].Sag, a.Zam[1].Sag);  // stored in the slot it belongs to
+        EXPECT_EQ(b.Zam[2].Tpr, a.Zam[1].Tpr);
+        EXPECT_EQ(ra.report->report.text(), rb.report->report.text());
+    }
+}
+
+TEST(Flows, LatestMeasurementWithoutSagIsACalculationError) {
+    Env e;
+    auto s = fixtures::span300();
+    s.Zam[1] = measurement(46218.5, 22);  // at the suspension height over flat ground: sag 0
+    const float stress = s.Si;
+    auto span = measure::spanCalculation(e.line, s, e.ctx, yes);
+    EXPECT_TRUE(span.stopped);
+    EXPECT_FALSE(span.report);
+    ASSERT_FALSE(span.messages.empty());
+    EXPECT_EQ(span.messages.back().text, engine::kCalcErrorMessage);
+    EXPECT_EQ(s.Si, stress);
+
+    auto line = lineOf(fixtures::span300(), 3);
+    for (int k = 1; k <= 3; ++k) line.Spans[std::size_t(k)].Zam[1] = measurement(46218.5, 14);
+    line.Spans[2].Zam[1].Hmid = 22;
+    auto res = measure::lineCalculation(line, e.ctx, yes);
+    EXPECT_TRUE(res.stopped);
+    EXPECT_FALSE(res.report);
+    EXPECT_EQ(res.messages.back().text, engine::kCalcErrorMessage);
+}
+
+TEST(Flows, LineCalculationLeavesTheUsersProfile) {
+    Env e;
+    // Span 1: flag set, but the measurement is consistent only over flat ground, so the
+    // check clears it. Span 2: flag clear, measurement consistent only with the heights
+    // above sea level, so the check sets it. Span 3 keeps its flag.
+    auto base = fixtures::span300();
+    base.Zem[1] = {121, 60};
+    base.Zem[2] = {base.HseaMid, base.Lpr / 2};  // the user's own point at mid-span
+    base.Zam[1] = measurement(46218.5, 14);
+    auto line = lineOf(base, 3);
+    line.Spans[1].UseSea = 1;
+    line.Spans[1].HseaMid = 130;  // 14 m over 130 m is above the suspension points
+    line.Spans[2].UseSea = 0;
+    line.Spans[2].Zam[1].Hmid = 24;  // above the supports over flat ground…
+    line.Spans[2].HseaMid = 110;     // …but below them over the real ground
+    line.Spans[3].UseSea = 1;
+    const auto before = line;
+    auto res = measure::lineCalculation(line, e.ctx, yes);
+    ASSERT_TRUE(res.report) << (res.messages.empty() ? "" : res.messages.back().text);
+    EXPECT_EQ(line.Spans[1].UseSea, 0);
+    EXPECT_EQ(line.Spans[2].UseSea, 1);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(line.Spans[std::size_t(k)].Zem, before.Spans[std::size_t(k)].Zem) << k;
+}
+
+TEST(Flows, ObjectsAboveTheConductor) {
+    Env e;
+    // A 28 m object under a span whose conductor passes much lower: a building counts as a
+    // violation with its signed clearance; a crossed line may pass above and counts by its
+    // distance.
+    struct Case {
+        int kind;
+        bool red;
+    };
+    for (const Case c : {Case{12, true}, Case{8, true}, Case{6, false}}) {
+        SCOPED_TRACE(c.kind);
+        auto s = fixtures::span300();
+        s.Zam[1] = measurement(46218.5, 14);
+        s.Iv = 100;
+        s.PrepCount = 1;
+        s.Prep[2] = {};
+        s.Prep[1] = {150, 28, 0, 120, 0, c.kind};
+        auto span = measure::spanCalculation(e.line, s, e.ctx, yes);
+        ASSERT_TRUE(span.report);
+        const auto* row = find(span.report->report, "Габарит до препятствия");
+        ASSERT_TRUE(row);
+        const double clearance = span.report->sections[0].state.obstacleClearance;
+        ASSERT_LT(clearance, 0);
+        EXPECT_NE(row->text.find(model::format("%18.2f", {c.red ? clearance : -clearance})), std::string::npos)
+            << row->text;
+        EXPECT_EQ(row->colour == engine::Colour::Red, c.red);
+        EXPECT_EQ(span.report->permitted(), !c.red);
+        if (c.red) {
+            EXPECT_EQ(span.report->sections[0].Io, 0);
+        }
+
+        auto line = lineOf(s, 1);
+        auto res = measure::lineCalculation(line, e.ctx, yes);
+        ASSERT_TRUE(res.report);
+        const auto& r = res.report->rows.at(0);
+        EXPECT_EQ(r.red, c.red);
+        EXPECT_EQ(r.obstacleClearance < 0, c.red);
+    }
+}
+
+TEST(Flows, SpanWithoutDeterminedStress) {
+    Env e;
+    // A hill at mid-span 5 m above the tower bases: a clearance of 20 m over it lies above
+    // the chord, so no stress reproduces it.
+    auto s = fixtures::span300();
+    s.Zam[1] = measurement(46218.5, 14);
+    auto line = lineOf(s, 3);
+    for (int k : {1, 3}) {
+        auto& bad = line.Spans[std::size_t(k)];
+        bad.Zam[1].Hmid = 20;
+        bad.Zem[1] = {125, 150};
+    }
+    auto res = measure::lineCalculation(line, e.ctx, yes);
+    ASSERT_TRUE(res.report);
+    EXPECT_FALSE(res.stopped);
+    ASSERT_FALSE(res.messages.empty());
+    EXPECT_EQ(res.messages.back().kind, measure::MessageKind::Notice);
+    EXPECT_EQ(res.messages.back().text, "Некорректные пролёты, напряжение отрицательное: 12 - 13, 16 - 17");
+    const auto* row = find(res.report->report, "   12-   13|");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->colour, engine::Colour::Red);
+    EXPECT_NE(row->text.find("|     0|"), std::string::npos) << row->text;  // no current keeps the clearance
+    EXPECT_NE(row->text.find("|    - |    - |    - |      -   |    - |      -   |    - |"), std::string::npos)
+        << row->text;
+    const auto* good = find(res.report->report, "   14-   15|");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->text.find("    - "), std::string::npos);
+
+    // The span report refuses such a span, also from its stored state.
+    auto& bad = line.Spans[1];
+    EXPECT_LT(bad.Si, engine::kMinInitialStress);
+    auto menu = measure::spanReportFromStoredState(line, bad, e.ctx);
+    EXPECT_TRUE(menu.stopped);
+    EXPECT_FALSE(menu.report);
+    EXPECT_EQ(menu.messages.back().text, measure::kNegativeStress);
+
+    std::vector<engine::TempRow> rows;
+    auto temp = engine::permissibleTempReport(line, e.ctx, &rows);
+    EXPECT_FALSE(rows[0].stressDetermined);
+    const auto* trow = find(temp, "   12-   13|");
+    ASSERT_TRUE(trow);
+    EXPECT_NE(trow->text.find("|      - |      - |      - |      - |"), std::string::npos) << trow->text;
+}
+
+TEST(Flows, StateWithoutPositiveStressLeavesTheLastState) {
+    // A short steep span of aluminium conductor: a clearance search drives it to thousands
+    // of degrees, where the state equation gives no positive stress. The state computed
+    // last stands instead of an error, and the report is made.
+    auto s = fixtures::span300();
+    s.Pr = {"А", 95, 0, 1.25f, 0, 0.3065f, 0.00403f, 257, 0, 90};
+    s.Lpr = 73.5f;
+    s.H1 = 310.48f;
+    s.H2 = 303.02f;
+    s.Hpr1 = 18.32f;
+    s.Hpr2 = 25.18f;
+    s.Si = 5.7057f;
+    s.Tvv = 32;
+    s.Vv = 1.4f;
+    s.PrepCount = 0;
+    s.Prep[1] = s.Prep[2] = {};
+    const engine::SpanCalc calc(s);
+    ASSERT_TRUE(calc.catenaryAt(3200));
+    ASSERT_FALSE(calc.catenaryAt(6400));
+    engine::SpanState st;
+    calc.compute(1, 3200, st);
+    const auto at3200 = st;
+    EXPECT_NO_THROW(calc.compute(1, 6400, st));
+    EXPECT_EQ(st.stress, at3200.stress);
+    EXPECT_EQ(st.minClearance, at3200.minClearance);
+
+    Env e;
+    auto report = measure::spanReportFromStoredState(e.line, s, e.ctx);
+    EXPECT_TRUE(report.report) << (report.messages.empty() ? "" : report.messages.back().text);
+}
