@@ -3,14 +3,16 @@
 #include <unistd.h>
 #include <fstream>
 #include <iostream>
+#include <set>
 
+#include "app/calculations.h"
+#include "app/report_file.h"
+#include "app/session.h"
 #include "cli/check.h"
 #include "cli/dump.h"
 #include "cli/json.h"
 #include "cli/session.h"
 #include "engine/error.h"
-#include "engine/studies.h"
-#include "measure/flows.h"
 #include "model/files.h"
 #include "model/line_file.h"
 #include "model/text.h"
@@ -69,15 +71,15 @@ void jsonState(JsonWriter& j, const engine::SpanState& st) {
 
 bool stdoutIsTerminal(const std::ostream& out) { return &out == &std::cout && ::isatty(1); }
 
-int printMessages(const std::vector<measure::Message>& msgs, std::ostream& err) {
+int printMessages(const std::vector<app::Message>& msgs, std::ostream& err) {
     for (const auto& m : msgs) err << m.text << "\n";
     return 0;
 }
 
 // What a successful command says after its report.
-void printNotices(const std::vector<measure::Message>& msgs, std::ostream& err) {
+void printNotices(const std::vector<app::Message>& msgs, std::ostream& err) {
     for (const auto& m : msgs)
-        if (m.kind == measure::MessageKind::Notice) err << m.text << "\n";
+        if (m.kind == app::MessageKind::Notice) err << m.text << "\n";
 }
 
 model::LineSet readLines(const std::string& file) {
@@ -110,37 +112,44 @@ int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return problems.empty() ? kExitOk : kExitProblems;
 }
 
-int lineNumber(const Options& o, const Session& s) {
-    return o.requiredInteger("line", 1, std::max(1, s.set.LineCount));
+int lineNumber(const Options& o, const app::Session& s) {
+    if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
+    return o.requiredInteger("line", 1, s.set.LineCount);
+}
+
+// Makes line (and span) of the options current.
+void selectFromOptions(const Options& o, app::Session& s, bool withSpan) {
+    s.set.CurLine = lineNumber(o, s);
+    if (withSpan) s.set.CurSpan[s.set.CurLine] = o.requiredInteger("span", 1, s.set.line(s.set.CurLine).SpanCount);
+}
+
+// --save: the line file as the command left it, only when the command succeeded.
+void saveIfAsked(const Options& o, app::Session& s) {
+    if (o.has("save")) s.saveTo(s.openFile());
 }
 
 int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o(args, kCommon, {"menu", "json", "save"});
-    Session s;
-    openSession(s, o);
-    if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
-    const int li = lineNumber(o, s);
-    model::TyLine& line = s.set.line(li);
-    const int si = o.requiredInteger("span", 1, line.SpanCount);
-    model::TySpan& span = line.Spans[std::size_t(si)];
-    s.ctx.twoPointMethod = twoPointMethod(o, span);
-    auto yes = [](const std::string&) { return true; };
-    auto res = o.has("menu") ? measure::spanReportFromStoredState(line, span, s.ctx)
-                             : measure::spanCalculation(line, span, s.ctx, yes);
-    if (o.has("save")) model::WriteLineFile(s.lineFile, s.set);
+    auto s = openSession(o, err);
+    selectFromOptions(o, *s, true);
+    const model::TySpan& span = *app::currentSpan(*s);
+    s->twoPointMethod = twoPointMethod(o, span);
+    app::FixedAsker yes(app::Answer::Yes);
+    auto res = o.has("menu") ? app::reportSpan(*s) : app::calculateSpan(*s, yes);
     // A message that ends the command is the tool's answer; one the command goes on after
     // (the profile limit) is kept for --json.
-    if (res.stopped || !res.report) {
+    if (!res.report) {
         printMessages(res.messages, err);
         return kExitBadInput;
     }
+    saveIfAsked(o, *s);
     const auto& rep = *res.report;
     if (o.has("json")) {
         std::string text;
         JsonWriter j(text);
         j.beginObject();
-        j.value("line", li);
-        j.value("span", si);
+        j.value("line", s->set.CurLine);
+        j.value("span", s->set.CurSpan[s->set.CurLine]);
         j.value("permitted", rep.permitted());
         j.value("violations", rep.violations);
         j.value("verdict", rep.permitted() ? engine::kVerdictYes : engine::kVerdictNo);
@@ -181,20 +190,19 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
 
 int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o(args, {"data", "pue", "method", "line", "jobs"}, {"json", "save"});
-    Session s;
-    openSession(s, o);
-    if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
-    const int li = lineNumber(o, s);
+    auto s = openSession(o, err);
+    selectFromOptions(o, *s, false);
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
-    model::TyLine& line = s.set.line(li);
-    s.ctx.twoPointMethod = twoPointMethod(o, line.Spans[1]);
-    auto res = measure::lineCalculation(
-        line, s.ctx, [](const std::string&) { return true; }, jobs);
-    if (o.has("save")) model::WriteLineFile(s.lineFile, s.set);
-    if (res.stopped || !res.report) {
+    const model::TyLine& line = *app::currentLine(*s);
+    s->twoPointMethod = twoPointMethod(o, line.Spans[1]);
+    app::FixedAsker yes(app::Answer::Yes);
+    app::InPlaceWorker worker;
+    auto res = app::calculateLine(*s, yes, worker, jobs);
+    if (!res.report) {
         printMessages(res.messages, err);
         return kExitBadInput;
     }
+    saveIfAsked(o, *s);
     const auto& rep = *res.report;
     printNotices(res.messages, err);
     if (!o.has("json")) {
@@ -204,7 +212,7 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     std::string text;
     JsonWriter j(text);
     j.beginObject();
-    j.value("line", li);
+    j.value("line", s->set.CurLine);
     j.beginArray("messages");
     for (const auto& m : res.messages) j.value("", m.text);
     j.endArray();
@@ -235,11 +243,13 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
         j.value("phaseClearanceCurrent", sp.Mpr * r.Ip);
         j.value("conductorTemp", r.Tc);
         j.value("heatedTemp", r.Th);
-        j.value("stress", r.stress);
-        j.value("maxTension", r.maxTension);
-        j.value("sagMid", r.sagMid);
-        j.value("minClearance", r.minClearance);
-        j.value("groundTemp", r.Tg);
+        if (r.stressDetermined) {
+            j.value("stress", r.stress);
+            j.value("maxTension", r.maxTension);
+            j.value("sagMid", r.sagMid);
+            j.value("minClearance", r.minClearance);
+            j.value("groundTemp", r.Tg);
+        }
         if (r.hasObstacle) {
             j.value("obstacleClearance", r.obstacleClearance);
             j.value("obstacleTemp", r.To);
@@ -253,56 +263,40 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     return kExitOk;
 }
 
-// Writes text lines to a report file in CP1251 with CR LF, new or appended.
-void writeReportFile(const std::filesystem::path& path, const engine::Report& r, bool append) {
-    std::string bytes;
-    for (const auto& l : r.lines) bytes += model::utf8ToCp1251(l.text) + "\r\n";
-    std::ofstream f(path, append ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc);
-    if (!f || !f.write(bytes.data(), std::streamsize(bytes.size())) || !f.flush())
-        throw model::FileError("cannot write " + path.string());
+// The report file as text for the screen: LF line ends, UTF-8.
+void printReportFile(const engine::Report& r, std::ostream& out) {
+    for (const auto& l : r.lines) out << l.text << "\n";
 }
 
-// The report file as text for the screen: CP1251 to UTF-8, CR LF to LF.
-std::string readReportFile(const std::filesystem::path& path) {
-    auto bytes = model::readWholeFile(path);
-    std::string text = model::cp1251ToUtf8(std::string(bytes.begin(), bytes.end()));
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-    return out;
-}
-
-int cmdTempReport(const std::vector<std::string>& args, std::ostream& out) {
+int cmdTempReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o(args, {"data", "pue", "line", "out", "jobs"}, {"all"});
-    Session s;
-    openSession(s, o);
+    auto s = openSession(o, err);
     if (o.has("all") == o.has("line")) throw UsageError("temp-report needs either --line N or --all");
     const std::filesystem::path file = o.value("out").value_or("ksrras.txt");
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
-    if (o.has("all")) {
-        for (int li = 1; li <= s.set.LineCount; ++li)
-            writeReportFile(file, engine::permissibleTempReport(s.set.line(li), s.ctx, nullptr, jobs), li > 1);
-        if (s.set.LineCount == 0) writeReportFile(file, {}, false);
-    } else {
-        if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
-        writeReportFile(file, engine::permissibleTempReport(s.set.line(lineNumber(o, s)), s.ctx, nullptr, jobs), false);
+    if (!o.has("all")) selectFromOptions(o, *s, false);
+    app::InPlaceWorker worker;
+    auto r = app::permissibleTemperatures(*s, worker, o.has("all"), file, jobs);
+    if (!r.error.empty()) throw model::FileError(r.error);
+    if (!r.report) {
+        // No lines: the file is made empty as the window would.
+        app::writeReportFile(file, {});
+        return kExitOk;
     }
-    out << readReportFile(file);
+    printReportFile(*r.report, out);
     return kExitOk;
 }
 
-int cmdStudy(const std::vector<std::string>& args, std::ostream& out, bool sweep) {
+int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool sweep) {
     std::set<std::string> valued = {"data", "pue", "line", "span", "out"};
     if (!sweep) valued.insert({"nt", "dt", "nv", "dv", "ni", "di"});
     Options o(args, valued, {});
-    Session s;
-    openSession(s, o);
-    if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
-    const model::TyLine& line = s.set.line(lineNumber(o, s));
-    const model::TySpan& span = line.Spans[std::size_t(o.requiredInteger("span", 1, line.SpanCount))];
+    auto s = openSession(o, err);
+    selectFromOptions(o, *s, true);
+    const std::filesystem::path file = o.value("out").value_or("111.txt");
     engine::Report r;
     if (sweep) {
-        r = engine::latitudeSweep(span, s.config.TDop);
+        r = app::latitudeSweep(*s, file);
     } else {
         engine::SeriesSettings k;
         k.NT = o.requiredInteger("nt", 1, 100);
@@ -316,11 +310,9 @@ int cmdStudy(const std::vector<std::string>& args, std::ostream& out, bool sweep
         k.dT = step("dt");
         k.dV = step("dv");
         k.dI = step("di");
-        r = engine::calculationSeries(span, s.config.TDop, k);
+        r = app::calculationSeries(*s, k, file);
     }
-    const std::filesystem::path file = o.value("out").value_or("111.txt");
-    writeReportFile(file, r, false);
-    out << readReportFile(file);
+    printReportFile(r, out);
     return kExitOk;
 }
 
@@ -335,9 +327,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "check") return cmdCheck(rest, out, err);
         if (cmd == "span-report") return cmdSpanReport(rest, out, err);
         if (cmd == "line-report") return cmdLineReport(rest, out, err);
-        if (cmd == "temp-report") return cmdTempReport(rest, out);
-        if (cmd == "series") return cmdStudy(rest, out, false);
-        if (cmd == "sweep") return cmdStudy(rest, out, true);
+        if (cmd == "temp-report") return cmdTempReport(rest, out, err);
+        if (cmd == "series") return cmdStudy(rest, out, err, false);
+        if (cmd == "sweep") return cmdStudy(rest, out, err, true);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
         return kExitBadInput;

@@ -1,9 +1,5 @@
 #include "cli/session.h"
 
-#include <iostream>
-
-#include "model/line_file.h"
-
 namespace cli {
 
 std::filesystem::path dataFolderOf(const Options& o) {
@@ -11,24 +7,12 @@ std::filesystem::path dataFolderOf(const Options& o) {
     return model::resolveDataFolder(model::executableFolder());
 }
 
-void openSession(Session& s, const Options& o) {
+std::unique_ptr<app::Session> openSession(const Options& o, std::ostream& err) {
     if (o.file().empty()) throw UsageError("a line file is required");
-    s.dataFolder = dataFolderOf(o);
-    s.lineFile = o.file();
-    s.config = model::PeekConfig(s.dataFolder);
-    s.cats.RulesEdition = o.integer("pue", 6, 7).value_or(7);
-    auto rep = catalogs::LoadCatalogues(s.cats, s.dataFolder, s.config.CatFile);
-    for (const auto& e : rep.errors) std::cerr << "ksr: " << e << "\n";
-    if (!rep.clearanceFileFound)
-        throw std::runtime_error(
-            "no clearance tables: " + (s.dataFolder / catalogs::clearanceFileName(s.cats.RulesEdition)).string() +
-            " cannot be read");
-    catalogs::useForNewSpans(s.set, s.cats);
-    if (!std::filesystem::exists(s.lineFile))
-        throw std::runtime_error("cannot open " + s.lineFile.string() + ": no such file");
-    catalogs::OpenLineFile(s.set, s.lineFile, s.cats.conductors);
-    s.ctx.clearances = &s.cats.clearances;
-    s.ctx.TDop = s.config.TDop;
+    auto s = std::make_unique<app::Session>(model::executableFolder(), dataFolderOf(o));
+    auto loaded = app::openBatchSession(*s, o.file(), o.integer("pue", 6, 7).value_or(7));
+    for (const auto& e : loaded.catalogueErrors) err << "ksr: " << e << "\n";
+    return s;
 }
 
 bool twoPointMethod(const Options& o, const model::TySpan& span) {
@@ -37,7 +21,7 @@ bool twoPointMethod(const Options& o, const model::TySpan& span) {
         if (*m == "two") return true;
         throw UsageError("--method must be one or two, not \"" + *m + "\"");
     }
-    return span.ZamL[1] > 0.001f;
+    return model::suggestsTwoPointMethod(span);
 }
 
 }  // namespace cli

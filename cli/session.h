@@ -2,29 +2,18 @@
 // What every calculating command loads: the data folder's configuration and catalogues,
 // and the line file with its conductors refreshed from the catalogue.
 #include <filesystem>
-#include <string>
+#include <memory>
+#include <ostream>
 
-#include "catalogs/catalogues.h"
+#include "app/session.h"
 #include "cli/options.h"
-#include "engine/context.h"
-#include "model/config.h"
-#include "model/line_set.h"
 
 namespace cli {
 
-struct Session {
-    std::filesystem::path dataFolder;
-    std::filesystem::path lineFile;
-    model::Config config;
-    catalogs::Catalogues cats;
-    model::LineSet set;
-    engine::CalcContext ctx;
-};
-
 std::filesystem::path dataFolderOf(const Options& o);
-// Loads everything; the measurement method is set per command (methodFor).
-void openSession(Session& s, const Options& o);
-// --method, or two points when ZamL[1] of the span is above 0.001.
+// Loads the session of the command's line file; damaged catalogues are reported on err.
+std::unique_ptr<app::Session> openSession(const Options& o, std::ostream& err);
+// --method, or the method the span suggests.
 bool twoPointMethod(const Options& o, const model::TySpan& span);
 
 }  // namespace cli

@@ -7,19 +7,11 @@
 #include <vector>
 
 #include "engine/context.h"
+#include "engine/progress.h"
 #include "engine/report.h"
 #include "model/records.h"
 
 namespace engine {
-
-// Feedback of long work: the window's progress bar and its cancel button. Called on the
-// thread that started the work.
-class Progress {
-public:
-    virtual ~Progress() = default;
-    virtual void setProgress(int done, int total) = 0;
-    virtual bool cancelled() = 0;
-};
 
 // Recomputes a span's initial state from its measurements before its rows.
 using SpanHook = std::function<void(model::TySpan&)>;

@@ -77,8 +77,7 @@ bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx) 
     return BitBtnRsNuClick2(span, ctx);
 }
 
-LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs,
-                               engine::Progress* progress) {
+LineFlowResult lineChecks(const model::TyLine& line, const Question& ask) {
     LineFlowResult out;
     auto stop = [&](std::string text) {
         out.messages.push_back({std::move(text)});
@@ -86,7 +85,7 @@ LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& c
         return out;
     };
     for (int k = 1; k <= line.SpanCount; ++k) {
-        model::TySpan& s = line.Spans[std::size_t(k)];
+        const model::TySpan& s = line.Spans[std::size_t(k)];
         const std::string where = s.Nop1 + " - " + s.Nop2;
         if (!engine::hasMidSpanElevation(s) && s.UseSea == 1)
             return stop(kLineNoMidSpanSeaLevel + where + " по замеру в середине пролёта");
@@ -97,6 +96,19 @@ LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& c
             return out;
         }
     }
+    return out;
+}
+
+LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs,
+                               engine::Progress* progress) {
+    LineFlowResult checks = lineChecks(line, ask);
+    if (checks.stopped) return checks;
+    return lineCalculationCore(line, ctx, jobs, progress);
+}
+
+LineFlowResult lineCalculationCore(model::TyLine& line, const engine::CalcContext& ctx, int jobs,
+                                   engine::Progress* progress) {
+    LineFlowResult out;
     // The points added to each span's profile, taken out again on every way out.
     std::vector<engine::ProfileAdditions> added(std::size_t(line.SpanCount) + 1);
     for (int k = 1; k <= line.SpanCount; ++k) {

@@ -59,9 +59,17 @@ struct LineFlowResult {
     bool stopped = false;
 };
 
-// "Расчет ВЛ" of the toolbar: the checks of every span, then the line calculation with the
-// ground-profile upkeep around it and each span's initial state recomputed before its rows.
-// Spans whose stress is not determined are reported in a Notice after the report.
+// The checks "Расчет ВЛ" makes of every span first, in span order: the heights above sea
+// level where they are used, and the breaking force (a question). Stops at the first that
+// fails; nothing is changed.
+LineFlowResult lineChecks(const model::TyLine& line, const Question& ask);
+// The line calculation itself: the ground-profile upkeep around the measurement checks and
+// the line results report, each span's initial state recomputed before its rows. Spans
+// whose stress is not determined are reported in a Notice after the report. A cancelled
+// report leaves the spans' profiles restored but their initial states may have changed.
+LineFlowResult lineCalculationCore(model::TyLine& line, const engine::CalcContext& ctx, int jobs = 0,
+                                   engine::Progress* progress = nullptr);
+// "Расчет ВЛ" of the toolbar: lineChecks, then lineCalculationCore.
 LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs = 0,
                                engine::Progress* progress = nullptr);
 

@@ -170,6 +170,10 @@ extern const char* const kKOTypeText[4];
 // above the conductor; the others (buildings, roads, railways, …) stand on the ground.
 inline bool isCrossedLine(std::int32_t TPrp) { return TPrp >= 0 && TPrp <= 7; }
 
+// The measurement method a span suggests: by two measurements when its first measurement
+// point is set, else by one.
+inline bool suggestsTwoPointMethod(const TySpan& s) { return s.ZamL[1] > 0.001f; }
+
 // Voltage index as shown: values above 7 count as 7.
 inline int shownUIndex(std::uint8_t u) { return u > 7 ? 7 : u; }
 

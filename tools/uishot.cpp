@@ -5,8 +5,8 @@
 #include <QTabWidget>
 #include <filesystem>
 
+#include "app/session.h"
 #include "model/config.h"
-#include "ui/app.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
     for (int i = 0; model::kReferenceFiles[i]; ++i)
         std::filesystem::copy_file(program / model::kReferenceFiles[i], data / model::kReferenceFiles[i]);
     model::SaveConfig(data, model::Config{}, model::FolderFile{(program / "demo").string(), 0});
-    ui::App app(program, data);
-    ui::TForm1 w(app);
+    app::Session session(program, data);
+    ui::TForm1 w(session);
     if (!w.start()) return 1;
     w.resize(1400, 800);
     w.show();

@@ -1,11 +1,12 @@
 #include "ui/catalog_models.h"
 
+#include "app/session.h"
 #include "catalogs/conductor_grid.h"
 #include "catalogs/ko_catalog.h"
 #include "model/format.h"
 #include "model/numbers.h"
 #include "model/text.h"
-#include "ui/app.h"
+#include "ui/qt_asker.h"
 
 namespace ui {
 

@@ -35,7 +35,7 @@ QTableView* grid(const char* name, QAbstractItemModel* m) {
 }
 }  // namespace
 
-TFormCat::TFormCat(App& app, Asker& asker, QWidget* parent) : QDialog(parent), app_(app), asker_(asker) {
+TFormCat::TFormCat(app::Session& app, Asker& asker, QWidget* parent) : QDialog(parent), app_(app), asker_(asker) {
     setObjectName("TFormCat");
     setWindowTitle(QStringLiteral("Каталог"));
     resize(900, 560);
@@ -54,7 +54,7 @@ QWidget* TFormCat::buildConductorPage() {
     auto* page = new QWidget;
     auto* lay = new QVBoxLayout(page);
     conductors_ = new ConductorModel(app_.cats.conductors, this);
-    connect(conductors_, &ConductorModel::parseError, this, [this](const QString& m) { asker_.tell(m, Box::Error); });
+    connect(conductors_, &ConductorModel::parseError, this, [this](const QString& m) { tell(asker_, m, Box::Error); });
     conductorGrid_ = grid("StringGridCat", conductors_);
     lay->addWidget(conductorGrid_);
     auto* row = new QHBoxLayout;
@@ -96,7 +96,7 @@ QWidget* TFormCat::buildClearancePage() {
     for (int i = 0; i < 3; ++i) {
         clearance_[i] = new ClearanceModel(app_.cats.clearances, kinds[i], this);
         connect(clearance_[i], &ClearanceModel::parseError, this,
-                [this](const QString& m) { asker_.tell(m, Box::Error); });
+                [this](const QString& m) { tell(asker_, m, Box::Error); });
         auto* g = grid(names[i], clearance_[i]);
         g->setColumnWidth(0, 260);
         tabs->addTab(g, captions[i]);
@@ -226,8 +226,8 @@ void TFormCat::addConductor() {
 void TFormCat::deleteConductor(int row) {
     auto& c = app_.cats.conductors;
     if (row < 0 || row >= c.CatCount) return;
-    if (asker_.ask(QStringLiteral("Удалить выбранную запись?"), Box::Confirmation, Buttons::YesNo,
-                   QStringLiteral("Удаление")) != Answer::Yes)
+    if (ask(asker_, QStringLiteral("Удалить выбранную запись?"), Box::Confirmation, Buttons::YesNo,
+            QStringLiteral("Удаление")) != Answer::Yes)
         return;
     for (int j = row + 1; j < c.CatCount; ++j) {
         c.Cat[j] = c.Cat[j + 1];
@@ -244,13 +244,13 @@ void TFormCat::editConductors() { conductors_->setEditable(true); }
 bool TFormCat::saveConductors() {
     const auto condPath = app_.dataFolder / app_.config.CatFile;
     const auto gabPath = app_.dataFolder / catalogs::clearanceFileName(app_.cats.RulesEdition);
-    if (!app_.mayWrite(condPath, asker_) || !app_.mayWrite(gabPath, asker_)) return false;
+    if (!mayWrite(app_, condPath, asker_) || !mayWrite(app_, gabPath, asker_)) return false;
     try {
         catalogs::SaveConductorCatalogue(app_.dataFolder / app_.config.CatFile, app_.cats.conductors);
         catalogs::SaveClearanceCatalogue(app_.dataFolder / catalogs::clearanceFileName(app_.cats.RulesEdition),
                                          app_.cats.clearances);
     } catch (const std::exception& e) {
-        asker_.tell(qs(e.what()), Box::Error);
+        tell(asker_, qs(e.what()), Box::Error);
         return false;
     }
     conductors_->setEditable(false);
@@ -265,7 +265,7 @@ void TFormCat::exportConductors() {
         model::writeFileAtomically(app_.dataFolder / "glld_temp.txt",
                                    catalogs::exportGridText(catalogs::conductorGrid(app_.cats.conductors)));
     } catch (const std::exception& e) {
-        asker_.tell(qs(e.what()), Box::Error);
+        tell(asker_, qs(e.what()), Box::Error);
     }
 }
 
@@ -278,7 +278,7 @@ void TFormCat::importConductors() {
         catalogs::takeConductorGrid(copy, g);
         app_.cats.conductors = copy;
     } catch (const std::exception& e) {
-        asker_.tell(qs(e.what()), Box::Error);
+        tell(asker_, qs(e.what()), Box::Error);
         return;
     }
     conductors_->reset();
@@ -297,8 +297,9 @@ void TFormCat::editClearances() {
 void TFormCat::switchEdition(int edition) {
     if (edition == app_.cats.RulesEdition) return;
     saveConductors();  // the old edition's file keeps what the grids show
-    app_.setRulesEdition(edition);
+    for (const auto& e : app_.setRulesEdition(edition)) tell(asker_, qs(e), Box::Error);
     refill();
+    emit editionChanged(edition);
 }
 
 void TFormCat::setShowAllVoltages(bool on) {
@@ -325,8 +326,8 @@ void TFormCat::addKO() {
 void TFormCat::deleteKO(int row) {
     const int entry = koList_->entryOf(row);
     if (entry < 0) return;
-    if (asker_.ask(QStringLiteral("Вы действительно хотите удалить выбранный элемент"), Box::Confirmation,
-                   Buttons::YesCancel) == Answer::Cancel)
+    if (ask(asker_, QStringLiteral("Вы действительно хотите удалить выбранный элемент"), Box::Confirmation,
+            Buttons::YesCancel) == Answer::Cancel)
         return;
     app_.cats.KOCat.erase(app_.cats.KOCat.begin() + entry);
     koList_->reset();
@@ -334,12 +335,12 @@ void TFormCat::deleteKO(int row) {
 }
 
 bool TFormCat::saveKO() {
-    if (!app_.mayWrite(app_.dataFolder / catalogs::kKOFileName, asker_)) return false;
+    if (!mayWrite(app_, app_.dataFolder / catalogs::kKOFileName, asker_)) return false;
     try {
         catalogs::SaveKOCatalogue(app_.dataFolder / catalogs::kKOFileName, app_.cats.KOCat);
         return true;
     } catch (const std::exception& e) {
-        asker_.tell(qs(e.what()), Box::Error);
+        tell(asker_, qs(e.what()), Box::Error);
         return false;
     }
 }

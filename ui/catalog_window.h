@@ -3,7 +3,8 @@
 // force and the terminal equipment catalogue.
 #include <QDialog>
 
-#include "ui/app.h"
+#include "app/session.h"
+#include "ui/qt_asker.h"
 
 class QTabWidget;
 class QTableView;
@@ -21,7 +22,7 @@ class KOTempModel;
 class TFormCat : public QDialog {
     Q_OBJECT
 public:
-    TFormCat(App& app, Asker& asker, QWidget* parent = nullptr);
+    TFormCat(app::Session& app, Asker& asker, QWidget* parent = nullptr);
     QTabWidget* pages() const { return pages_; }
 
     // Conductor page.
@@ -51,6 +52,8 @@ public:
 signals:
     // The conductor list changed (the main window rebuilds its conductor chooser).
     void conductorsChanged();
+    // The rules edition was switched here; the main window shows the same one.
+    void editionChanged(int edition);
 
 protected:
     void showEvent(class QShowEvent* e) override;
@@ -61,7 +64,7 @@ private:
     QWidget* buildClearancePage();
     QWidget* buildKOPage();
 
-    App& app_;
+    app::Session& app_;
     Asker& asker_;
     QTabWidget* pages_ = nullptr;
     ConductorModel* conductors_ = nullptr;

@@ -85,7 +85,8 @@ QVariant EndsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-TFormSetKO::TFormSetKO(App& app, Asker& asker, int line, std::function<void(int, int)> openCatalogue, QWidget* parent)
+TFormSetKO::TFormSetKO(app::Session& app, Asker& asker, int line, std::function<void(int, int)> openCatalogue,
+                       QWidget* parent)
     : QDialog(parent), app_(app), asker_(asker), line_(line), openCatalogue_(std::move(openCatalogue)) {
     setObjectName("TFormSetKO");
     setWindowTitle(QStringLiteral("Концевое оборудование: ") + qs(this->line().NameFrom) + " - " +
@@ -252,8 +253,8 @@ void TFormSetKO::choose(KOGroup g, int item) {
 }
 
 void TFormSetKO::clearEnd(KOGroup g, int end) {
-    if (asker_.ask(QStringLiteral("Вы действительно хотите удалить выбранный элемент?"), Box::Custom,
-                   Buttons::YesCancel) == Answer::Cancel)
+    if (ask(asker_, QStringLiteral("Вы действительно хотите удалить выбранный элемент?"), Box::Custom,
+            Buttons::YesCancel) == Answer::Cancel)
         return;
     if (catalogs::isBusGroup(g))
         catalogs::busOf(line(), g, end) = model::TyConductor{};
@@ -269,8 +270,8 @@ void TFormSetKO::save() {
 }
 
 void TFormSetKO::undo() {
-    if (asker_.ask(QStringLiteral("Вы действительно хотите отменить изменения?"), Box::Confirmation,
-                   Buttons::YesCancel) == Answer::Cancel)
+    if (ask(asker_, QStringLiteral("Вы действительно хотите отменить изменения?"), Box::Confirmation,
+            Buttons::YesCancel) == Answer::Cancel)
         return;
     modified_ = false;
     line() = backup_;
@@ -278,7 +279,7 @@ void TFormSetKO::undo() {
 }
 
 void TFormSetKO::clearAll() {
-    if (asker_.ask(QStringLiteral("Вы действительно хотите очистить КО?"), Box::Confirmation, Buttons::YesCancel) ==
+    if (ask(asker_, QStringLiteral("Вы действительно хотите очистить КО?"), Box::Confirmation, Buttons::YesCancel) ==
         Answer::Cancel)
         return;
     catalogs::clearAllKO(line());
@@ -287,8 +288,8 @@ void TFormSetKO::clearAll() {
 }
 
 void TFormSetKO::resetCable() {
-    if (asker_.ask(QStringLiteral("Вы действительно хотите сбросить ДДТН/АДТН кабеля?"), Box::Confirmation,
-                   Buttons::YesCancel) == Answer::Cancel)
+    if (ask(asker_, QStringLiteral("Вы действительно хотите сбросить ДДТН/АДТН кабеля?"), Box::Confirmation,
+            Buttons::YesCancel) == Answer::Cancel)
         return;
     for (int i = 0; i < 2; ++i) {
         cable_[i]->setText("0");
@@ -299,7 +300,7 @@ void TFormSetKO::resetCable() {
 void TFormSetKO::setCable(bool longTerm, const QString& text) {
     auto p = model::StrToFloatChecked(us(text));
     (longTerm ? line().CableDDTN : line().CableADTN) = p.value;
-    if (!p.ok()) asker_.tell(qs(model::parseErrorMessage(p.errorPos)), Box::Error);
+    if (!p.ok()) tell(asker_, qs(model::parseErrorMessage(p.errorPos)), Box::Error);
 }
 
 void TFormSetKO::setWireCount(int bus, int value) {
@@ -311,7 +312,7 @@ void TFormSetKO::setWireCount(int bus, int value) {
 
 void TFormSetKO::done(int r) {
     if (modified_ &&
-        asker_.ask(QStringLiteral("Подтверждение сохранения"), Box::Confirmation, Buttons::OkCancel) == Answer::Cancel)
+        ask(asker_, QStringLiteral("Подтверждение сохранения"), Box::Confirmation, Buttons::OkCancel) == Answer::Cancel)
         line() = backup_;
     QDialog::done(r);
 }

@@ -5,8 +5,9 @@
 #include <QDialog>
 #include <functional>
 
+#include "app/session.h"
 #include "catalogs/terminal_equipment.h"
-#include "ui/app.h"
+#include "ui/qt_asker.h"
 
 class QComboBox;
 class QTableView;
@@ -19,7 +20,7 @@ namespace ui {
 class EndsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    EndsModel(App& app, int line, catalogs::KOGroup g, QObject* parent = nullptr)
+    EndsModel(app::Session& app, int line, catalogs::KOGroup g, QObject* parent = nullptr)
         : QAbstractTableModel(parent), app_(app), line_(line), group_(g) {}
     int rowCount(const QModelIndex& = {}) const override { return 2; }
     int columnCount(const QModelIndex& = {}) const override { return catalogs::isBusGroup(group_) ? 12 : 5; }
@@ -31,7 +32,7 @@ public:
     }
 
 private:
-    App& app_;
+    app::Session& app_;
     int line_;
     catalogs::KOGroup group_;
 };
@@ -40,7 +41,7 @@ class TFormSetKO : public QDialog {
     Q_OBJECT
 public:
     // openCatalogue(page, kind): shows the catalogue window (modally for the equipment pages).
-    TFormSetKO(App& app, Asker& asker, int line, std::function<void(int page, int kind)> openCatalogue = {},
+    TFormSetKO(app::Session& app, Asker& asker, int line, std::function<void(int page, int kind)> openCatalogue = {},
                QWidget* parent = nullptr);
 
     static constexpr int kGroups = 6;
@@ -65,7 +66,7 @@ private:
     void refreshAll();
     model::TyLine& line() { return app_.set.line(line_); }
 
-    App& app_;
+    app::Session& app_;
     Asker& asker_;
     int line_;
     std::function<void(int, int)> openCatalogue_;

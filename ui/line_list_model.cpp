@@ -102,6 +102,7 @@ bool LineListModel::setData(const QModelIndex& index, const QVariant& value, int
         emit parseError(qs(e.what()));
         return false;
     }
+    app_.markModified();
     emit dataChanged(index, index);
     return true;
 }

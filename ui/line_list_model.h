@@ -2,7 +2,8 @@
 // The line grid and the file list of page "Линии" as models over the line set.
 #include <QAbstractTableModel>
 
-#include "ui/app.h"
+#include "app/session.h"
+#include "ui/qt_asker.h"
 
 namespace ui {
 
@@ -31,7 +32,7 @@ public:
         Cable,
         Count
     };
-    explicit LineListModel(App& app, QObject* parent = nullptr) : QAbstractTableModel(parent), app_(app) {}
+    explicit LineListModel(app::Session& app, QObject* parent = nullptr) : QAbstractTableModel(parent), app_(app) {}
     int rowCount(const QModelIndex& = {}) const override { return app_.set.LineCount; }
     int columnCount(const QModelIndex& = {}) const override { return Count; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -46,13 +47,13 @@ signals:
     void parseError(const QString& message);
 
 private:
-    App& app_;
+    app::Session& app_;
 };
 
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit FileListModel(App& app, QObject* parent = nullptr) : QAbstractTableModel(parent), app_(app) {}
+    explicit FileListModel(app::Session& app, QObject* parent = nullptr) : QAbstractTableModel(parent), app_(app) {}
     int rowCount(const QModelIndex& = {}) const override { return int(app_.fileList.size()); }
     int columnCount(const QModelIndex& = {}) const override { return 1; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -62,7 +63,7 @@ public:
     }
 
 private:
-    App& app_;
+    app::Session& app_;
 };
 
 // "%g"-like text of a float with up to 15 significant digits and no trailing zeros.

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/session.h"
 #include "model/config.h"
-#include "ui/app.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     KsrApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("КСР 1.9.3"));
     const auto program = model::executableFolder();
-    ui::App app(program, model::resolveDataFolder(program));
-    ui::TForm1 w(app);
+    app::Session session(program, model::resolveDataFolder(program));
+    ui::TForm1 w(session);
     try {
         if (!w.start()) return 0;
     } catch (const std::exception& e) {

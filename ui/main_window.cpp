@@ -3,143 +3,62 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFont>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableView>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-#include "engine/error.h"
-#include "engine/line_report.h"
-#include "measure/flows.h"
+#include "app/calculations.h"
 #include "measure/initial_state.h"
-#include "model/files.h"
-#include "model/line_commands.h"
-#include "model/line_edits.h"
-#include "model/text.h"
 #include "ui/about_box.h"
 #include "ui/catalog_window.h"
 #include "ui/ko_window.h"
-#include "ui/line_list_model.h"
+#include "ui/line_page.h"
+#include "ui/pages.h"
+#include "ui/thread_worker.h"
 
 namespace ui {
 
 namespace {
+const QString kTitle = QStringLiteral("КСР 1.9.3");
 
-// The voltage editor of column "U ВЛ": a combo box of the eight voltage classes.
-class VoltageDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* box = new QComboBox(parent);
-        box->setObjectName("ComboBoxUvl");
-        for (const char* v : model::kVoltageText) box->addItem(QString::fromUtf8(v));
-        connect(box, &QComboBox::activated, this, [this, box] { const_cast<VoltageDelegate*>(this)->commitData(box); });
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QComboBox*>(editor)->setCurrentIndex(index.data(Qt::EditRole).toInt());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& index) const override {
-        m->setData(index, static_cast<QComboBox*>(editor)->currentIndex(), Qt::EditRole);
-    }
-};
-
-QString htmlEscape(const std::string& s) { return qs(s).toHtmlEscaped(); }
-
-// Progress of the line calculation in the window's progress bar.
-class BarProgress : public engine::Progress {
-public:
-    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
-    void setProgress(int done, int total) override {
-        bar_->setMaximum(std::max(total, 1));
-        bar_->setValue(done);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    bool cancelled() override { return false; }
-
-private:
-    QProgressBar* bar_;
-};
-
+Box boxOf(app::MessageKind k) {
+    return k == app::MessageKind::Confirmation ? Box::Confirmation
+           : k == app::MessageKind::Error      ? Box::Error
+                                               : Box::Custom;
+}
 }  // namespace
 
-TForm1::TForm1(App& app, Asker* asker, QWidget* parent) : QMainWindow(parent), app_(app) {
+TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWindow(parent), session_(session) {
     setObjectName("TForm1");
     if (!asker) {
         ownAsker_ = std::make_unique<QtAsker>(this);
         asker = ownAsker_.get();
     }
     asker_ = asker;
-    setWindowTitle(QStringLiteral("КСР 1.9.3"));
+    setWindowTitle(kTitle);
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl1");
-    pages_->addTab(buildLinePage(), QStringLiteral("Линии"));
-    auto placeholder = [&](const char* name, const QString& caption, const QString& text) {
-        auto* w = new QWidget;
-        w->setObjectName(name);
-        auto* l = new QVBoxLayout(w);
-        auto* label = new QLabel(text, w);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        l->addWidget(label);
-        pages_->addTab(w, caption);
-    };
-    placeholder("TSVnUsl", QStringLiteral("Параметры пролетов"),
-                QStringLiteral("Параметры пролетов текущей линии появятся в следующей версии программы."));
-    placeholder("TabSheetSP", QStringLiteral("Исходные данные"),
-                QStringLiteral("Исходные данные пролетов появятся в следующей версии программы."));
-    // Page 3: the span report and the span view.
-    auto* rez = new QWidget;
-    rez->setObjectName("TabSheetRez");
-    auto* rezLay = new QVBoxLayout(rez);
-    auto* sub = new QTabWidget(rez);
-    sub->setObjectName("PageControl2");
-    QFont mono("Courier New");
-    mono.setStyleHint(QFont::Monospace);
-    spanResult_ = new QTextEdit;
-    spanResult_->setObjectName("RichEditRez");
-    spanResult_->setReadOnly(true);
-    spanResult_->setLineWrapMode(QTextEdit::NoWrap);
-    spanResult_->setFont(mono);
-    auto* text = new QWidget;
-    text->setObjectName("TabSheet2");
-    (new QVBoxLayout(text))->addWidget(spanResult_);
-    sub->addTab(text, QStringLiteral("Результаты расчета"));
-    auto* view = new QLabel(QStringLiteral("Вид пролета появится в следующей версии программы."));
-    view->setObjectName("TabSheet4");
-    view->setAlignment(Qt::AlignCenter);
-    sub->addTab(view, QStringLiteral("Вид пролета"));
-    rezLay->addWidget(sub);
-    pages_->addTab(rez, QStringLiteral("Расчет пролета"));
-    // Page 4: the line report.
-    lineResult_ = new QTextEdit;
-    lineResult_->setObjectName("RichEdit1");
-    lineResult_->setReadOnly(true);
-    lineResult_->setLineWrapMode(QTextEdit::NoWrap);
-    lineResult_->setFont(mono);
-    auto* linePage = new QWidget;
-    linePage->setObjectName("TabSheet1");
-    (new QVBoxLayout(linePage))->addWidget(lineResult_);
-    pages_->addTab(linePage, QStringLiteral("Расчет ВЛ"));
+    linePage_ = new LinePage(*this, session_, *asker_);
+    spanPage_ = new SpanPage;
+    initialDataPage_ = new InitialDataPage;
+    spanCalcPage_ = new SpanCalcPage;
+    lineCalcPage_ = new LineCalcPage;
+    pages_->addTab(linePage_, QStringLiteral("Линии"));
+    pages_->addTab(spanPage_, QStringLiteral("Параметры пролетов"));
+    pages_->addTab(initialDataPage_, QStringLiteral("Исходные данные"));
+    pages_->addTab(spanCalcPage_, QStringLiteral("Расчет пролета"));
+    pages_->addTab(lineCalcPage_, QStringLiteral("Расчет ВЛ"));
     setCentralWidget(pages_);
     connect(pages_, &QTabWidget::tabBarClicked, this, [this](int i) {
-        if (i == 0 && app_.set.CurLine >= 1) lineGrid_->selectRow(app_.set.CurLine - 1);
+        if (i == 0) linePage_->showCurrentLine();
     });
 
     buildMenu();
@@ -147,15 +66,18 @@ TForm1::TForm1(App& app, Asker* asker, QWidget* parent) : QMainWindow(parent), a
 
     auto* p1 = new QLabel(QStringLiteral("версия 1.9.3"));
     p1->setMinimumWidth(200);
-    auto* p2 = new QLabel;
-    p2->setMinimumWidth(300);
+    fileLabel_ = new QLabel;
+    fileLabel_->setObjectName("StatusFile");
+    fileLabel_->setMinimumWidth(300);
     auto* p3 = new QLabel(QStringLiteral("Нажмите F1 для получения справки"));
     statusBar()->addWidget(p1);
-    statusBar()->addWidget(p2);
+    statusBar()->addWidget(fileLabel_, 1);
     statusBar()->addWidget(p3);
+
+    session_.onStateChanged = [this] { updateTitle(); };
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { session_.onStateChanged = nullptr; }
 
 void TForm1::buildMenu() {
     auto* file = menuBar()->addMenu(QStringLiteral("Файл"));
@@ -248,125 +170,43 @@ void TForm1::buildToolBar() {
     progress_->setMaximumWidth(200);
     progress_->setValue(0);
     tb->addWidget(progress_);
+    cancel_ = new QToolButton;
+    cancel_->setObjectName("ButtonCancelCalculation");
+    cancel_->setIcon(st->standardIcon(QStyle::SP_BrowserStop));
+    cancel_->setToolTip(QStringLiteral("Прервать расчёт"));
+    tb->addWidget(cancel_);
+    worker_ = new ThreadWorker(progress_, cancel_, this);
+    connect(worker_, &ThreadWorker::busyChanged, this, [this](bool b) { setBusy(b); });
 }
 
-QWidget* TForm1::buildLinePage() {
-    auto* page = new QWidget;
-    page->setObjectName("TSLine");
-    auto* lay = new QVBoxLayout(page);
-    auto* split = new QSplitter(Qt::Horizontal, page);
-    // Line grid with its toolbar.
-    auto* left = new QWidget;
-    auto* ll = new QVBoxLayout(left);
-    auto* title = new QLabel(QStringLiteral("Высоковольтные линии"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    ll->addWidget(title);
-    auto* bar = new QToolBar;
-    bar->setObjectName("ToolBar2");
-    auto* st = style();
-    auto add = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon, auto fn) {
-        QAction* a = bar->addAction(st->standardIcon(icon), hint);
-        a->setObjectName(name);
-        a->setToolTip(hint);
-        connect(a, &QAction::triggered, this, fn);
-    };
-    add("SpeedButton1", QStringLiteral("В начало списка"), QStyle::SP_MediaSkipBackward, [this] { selectLine(1); });
-    add("SpeedButton2", QStringLiteral("Предыдущая линия"), QStyle::SP_MediaSeekBackward, [this] {
-        if (app_.set.CurLine > 1) selectLine(app_.set.CurLine - 1);
-    });
-    add("SpeedButton3", QStringLiteral("Следующая линия"), QStyle::SP_MediaSeekForward, [this] {
-        if (app_.set.CurLine < app_.set.LineCount) selectLine(app_.set.CurLine + 1);
-    });
-    add("SpeedButton4", QStringLiteral("В конец списка"), QStyle::SP_MediaSkipForward,
-        [this] { selectLine(app_.set.LineCount); });
-    bar->addSeparator();
-    add("SpeedButton5", QStringLiteral("Добавить линию"), QStyle::SP_FileDialogNewFolder, [this] { addLine(); });
-    add("SpeedButton6", QStringLiteral("Вставить линию в список"), QStyle::SP_FileDialogStart,
-        [this] { insertLine(); });
-    add("SpeedButton7", QStringLiteral("Удалить линию из списка"), QStyle::SP_TrashIcon, [this] { deleteLine(); });
-    bar->addSeparator();
-    add("SpeedButton32", QStringLiteral("Предыдущая линия"), QStyle::SP_ArrowDown, [this] { moveLine(false); });
-    add("SpeedButton30", QStringLiteral("Предыдущая линия"), QStyle::SP_ArrowUp, [this] { moveLine(true); });
-    ll->addWidget(bar);
-    lineModel_ = new LineListModel(app_, this);
-    connect(lineModel_, &LineListModel::parseError, this, [this](const QString& m) { asker_->tell(m, Box::Error); });
-    lineGrid_ = new QTableView;
-    lineGrid_->setObjectName("StringGridUl");
-    lineGrid_->setModel(lineModel_);
-    lineGrid_->setItemDelegateForColumn(LineListModel::Voltage, new VoltageDelegate(lineGrid_));
-    lineGrid_->verticalHeader()->hide();
-    lineGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lineGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lineGrid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                               QAbstractItemView::AnyKeyPressed);
-    const int widths[] = {27, 109, 104, 39, 33, 47};
-    for (int c = 0; c < 6; ++c) lineGrid_->setColumnWidth(c, widths[c]);
-    for (int c = 6; c <= 17; ++c) lineGrid_->setColumnWidth(c, c <= 15 ? 40 : 27);
-    lineGrid_->setColumnWidth(18, 86);
-    connect(lineGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
-        if (cur.isValid() && cur.row() + 1 != app_.set.CurLine) selectLine(cur.row() + 1);
-    });
-    connect(lineGrid_, &QTableView::clicked, this, [this](const QModelIndex& i) { selectLine(i.row() + 1); });
-    ll->addWidget(lineGrid_);
-    auto* koRow = new QHBoxLayout;
-    auto* showKO = new QPushButton(QStringLiteral("Концевое оборудование"));
-    showKO->setObjectName("ButtonShowKO");
-    showKO->setFont(bold);
-    auto* copyKO = new QPushButton(QStringLiteral("Копировать"));
-    copyKO->setObjectName("SpeedButtonCopyKO");
-    copyKO->setFont(bold);
-    auto* pasteKO = new QPushButton(QStringLiteral("Вставить"));
-    pasteKO->setObjectName("SpeedButton31");
-    pasteKO->setFont(bold);
-    connect(showKO, &QPushButton::clicked, this, [this] { showTerminalEquipment(); });
-    connect(copyKO, &QPushButton::clicked, this, [this] { this->copyKO(); });
-    connect(pasteKO, &QPushButton::clicked, this, [this] { this->pasteKO(); });
-    koRow->addWidget(showKO);
-    koRow->addWidget(copyKO);
-    koRow->addWidget(pasteKO);
-    koRow->addStretch();
-    ll->addLayout(koRow);
-    split->addWidget(left);
-    // File list.
-    auto* right = new QWidget;
-    auto* rl = new QVBoxLayout(right);
-    auto* ftitle = new QLabel(QStringLiteral("Файлы линий"));
-    ftitle->setFont(bold);
-    rl->addWidget(ftitle);
-    fileModel_ = new FileListModel(app_, this);
-    fileGrid_ = new QTableView;
-    fileGrid_->setObjectName("StringGridBDVL");
-    fileGrid_->setModel(fileModel_);
-    fileGrid_->horizontalHeader()->hide();
-    fileGrid_->verticalHeader()->hide();
-    fileGrid_->horizontalHeader()->setStretchLastSection(true);
-    fileGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fileGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    fileGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(fileGrid_, &QTableView::clicked, this, [this](const QModelIndex& i) { openFileRow(i.row()); });
-    rl->addWidget(fileGrid_);
-    auto* fileRow = new QHBoxLayout;
-    auto* choose = new QPushButton(QStringLiteral("Выбрать"));
-    choose->setObjectName("SpeedButton24");
-    auto* del = new QPushButton(QStringLiteral("Удалить"));
-    del->setObjectName("SpeedButton27");
-    connect(choose, &QPushButton::clicked, this, [this] { chooseFolder(); });
-    connect(del, &QPushButton::clicked, this, [this] { deleteFileRow(); });
-    fileRow->addWidget(choose);
-    fileRow->addWidget(del);
-    rl->addLayout(fileRow);
-    split->addWidget(right);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
-    lay->addWidget(split);
-    return page;
+void TForm1::setBusy(bool busy) {
+    // While the worker computes, nothing may change the line set under it.
+    menuBar()->setEnabled(!busy);
+    for (auto* tb : findChildren<QToolBar*>())
+        for (QAction* a : tb->actions())
+            if (a->objectName() != "ButtonCancelCalculation") a->setEnabled(!busy);
+    pages_->setEnabled(!busy);
+    pue6_->setEnabled(!busy);
+    pue7_->setEnabled(!busy);
+}
+
+void TForm1::updateTitle() {
+    const std::filesystem::path file = session_.openFile();
+    if (file.empty()) {
+        setWindowTitle(kTitle);
+        setWindowModified(false);
+        fileLabel_->clear();
+        return;
+    }
+    // "[*]" is where Qt puts the mark of unsaved changes.
+    setWindowTitle(qs(file.filename().string()) + QStringLiteral("[*] — ") + kTitle);
+    setWindowModified(session_.modifiedMark());
+    fileLabel_->setText(qs(file.string()));
 }
 
 bool TForm1::start() {
-    app_.loadConfig();
-    const auto& c = app_.config;
+    session_.loadConfig();
+    const auto& c = session_.config;
     if (c.WinWidth < 1 || c.WinHeight < 1) {
         if (QScreen* s = QGuiApplication::primaryScreen()) {
             const QSize sz = s->availableGeometry().size();
@@ -376,211 +216,118 @@ bool TForm1::start() {
         setGeometry(c.WinLeft, c.WinTop, c.WinWidth, c.WinHeight);
         pages_->setCurrentIndex(std::clamp(c.WinPage, 0, pages_->count() - 1));
     }
-    for (const auto& e : app_.loadCatalogues()) asker_->tell(qs(e), Box::Error);
-    app_.set.CurSpan.fill(1);
-    if (!app_.checkLineFolder(*asker_)) return false;
+    for (const auto& e : session_.loadCatalogues()) asker_->tell(e, Box::Error);
+    session_.set.CurSpan.fill(1);
+    if (app::checkLineFolder(session_, *asker_, importHook) == app::FolderCheck::ExitProgram) return false;
     refreshLists();
     return true;
 }
 
 void TForm1::refreshLists() {
-    lineModel_->reset();
-    fileModel_->reset();
-    if (app_.set.CurLine >= 1 && app_.set.CurLine <= app_.set.LineCount) {
-        QSignalBlocker block(lineGrid_->selectionModel());
-        lineGrid_->selectRow(app_.set.CurLine - 1);
+    linePage_->refresh();
+    updateTitle();
+}
+
+void TForm1::afterFolderCheck(app::FolderCheck r) {
+    if (r == app::FolderCheck::ExitProgram) {
+        // The open network stays as it was; leaving saves it as any exit does.
+        exiting_ = true;
+        close();
+        return;
     }
-    const int row = app_.folder.FileIndex;
-    if (row >= 0 && row < int(app_.fileList.size())) fileGrid_->selectRow(row);
+    refreshLists();
 }
 
 void TForm1::selectLine(int line) {
-    if (line < 1 || line > app_.set.LineCount) return;
-    app_.set.CurLine = line;
-    {
-        QSignalBlocker block(lineGrid_->selectionModel());
-        lineGrid_->selectRow(line - 1);
-    }
-    measure::refreshLineStresses(app_.set.line(line), app_.cats.clearances, app_.config.TDop);
-    app_.set.CurSpan[line] = 1;
-}
-
-void TForm1::addLine() {
-    model::AddLine(app_.set);
-    refreshLists();
-}
-
-void TForm1::insertLine() {
-    model::InsertLine(app_.set, std::clamp(app_.set.CurLine, 1, app_.set.LineCount + 1));
-    refreshLists();
-}
-
-void TForm1::deleteLine() {
-    if (asker_->ask(QStringLiteral("Вы действительно хотите удалить выбранный элемент"), Box::Confirmation,
-                    Buttons::YesCancel) != Answer::Yes)
-        return;
-    if (app_.set.CurLine < 1 || app_.set.CurLine > app_.set.LineCount) return;
-    model::DeleteLine(app_.set, app_.set.CurLine);
-    refreshLists();
-}
-
-void TForm1::moveLine(bool up) {
-    const int k = app_.set.CurLine;
-    model::moveLine(app_.set, k, up);
-    lineModel_->refreshRow(k);
-    lineModel_->refreshRow(app_.set.CurLine);
-    selectLine(app_.set.CurLine);
-}
-
-void TForm1::copyKO() { koSourceLine_ = app_.set.CurLine; }
-
-void TForm1::pasteKO() {
-    model::copyTerminalEquipment(app_.set, koSourceLine_, app_.set.CurLine);
-    lineModel_->refreshRow(app_.set.CurLine);
+    auto& set = session_.set;
+    if (line < 1 || line > set.LineCount) return;
+    set.CurLine = line;
+    linePage_->showCurrentLine();
+    if (measure::refreshLineStresses(set.line(line), session_.cats.clearances, session_.config.TDop) > 0)
+        session_.markModified();
+    set.CurSpan[line] = 1;
 }
 
 void TForm1::openFileRow(int row) {
-    if (row < 0 || row >= int(app_.fileList.size())) return;
-    app_.folder.FileIndex = row;
-    app_.openFile(model::lineFilePath(app_.folder.LineFolder, app_.fileList[std::size_t(row)]), *asker_);
+    app::openRow(session_, *asker_, row);
     refreshLists();
 }
 
 void TForm1::newFile() {
-    if (app_.newFile(*asker_)) refreshLists();
+    if (app::newFile(session_, *asker_)) refreshLists();
 }
 
 void TForm1::openFile() {
-    auto name = asker_->chooseLineFile(qs(app_.programFolder.string()), true);
-    if (!name) return;
-    app_.openFile(us(*name), *asker_);
-    refreshLists();
+    if (app::openWithDialog(session_, *asker_)) refreshLists();
 }
 
 void TForm1::saveFile() {
-    if (app_.save(*asker_)) refreshLists();
+    if (app::save(session_, *asker_)) refreshLists();
 }
 
 void TForm1::saveFileAs() {
-    if (app_.saveAs(*asker_)) refreshLists();
+    if (app::saveAs(session_, *asker_)) refreshLists();
 }
 
-void TForm1::deleteFileRow() {
-    const int row = fileGrid_->currentIndex().isValid() ? fileGrid_->currentIndex().row() : -1;
-    if (!app_.deleteFile(row, *asker_)) return;
-    if (!app_.checkLineFolder(*asker_)) {
-        exiting_ = true;
-        close();
-        return;
-    }
-    refreshLists();
-}
+void TForm1::deleteFileRow(int row) { afterFolderCheck(app::deleteRow(session_, *asker_, row, importHook)); }
 
-void TForm1::chooseFolder() {
-    if (!app_.chooseFolder(*asker_)) return;
-    if (!app_.checkLineFolder(*asker_)) {
-        exiting_ = true;
-        close();
-        return;
-    }
-    refreshLists();
-}
+void TForm1::chooseFolder() { afterFolderCheck(app::chooseFolder(session_, *asker_, importHook)); }
 
-void TForm1::showReport(QTextEdit* target, const engine::Report& r) {
-    QString html = "<pre style=\"font-family:'Courier New',monospace\">";
-    for (const auto& l : r.lines) {
-        const char* colour = l.colour == engine::Colour::Red    ? "#c00000"
-                             : l.colour == engine::Colour::Blue ? "#0000c0"
-                                                                : nullptr;
-        if (colour)
-            html += QString("<span style=\"color:%1\">%2</span>\n").arg(colour, htmlEscape(l.text));
-        else
-            html += htmlEscape(l.text) + "\n";
-    }
-    html += "</pre>";
-    target->setHtml(html);
+void TForm1::showMessages(const std::vector<app::Message>& messages) {
+    for (const auto& m : messages)
+        asker_->ask(m.text, boxOf(m.kind), Buttons::Yes, m.kind == app::MessageKind::Error ? "Ошибка" : "");
 }
-
-namespace {
-Box boxOf(measure::MessageKind k) {
-    return k == measure::MessageKind::Confirmation ? Box::Confirmation
-           : k == measure::MessageKind::Error      ? Box::Error
-                                                   : Box::Custom;
-}
-}  // namespace
 
 void TForm1::spanCalculation() {
-    if (app_.set.CurLine < 1 || app_.set.CurLine > app_.set.LineCount) return;
-    model::TyLine& line = app_.set.line(app_.set.CurLine);
-    model::TySpan& span = line.Spans[std::size_t(app_.set.CurSpan[app_.set.CurLine])];
-    app_.twoPointMethod = span.ZamL[1] > 0.001f;
-    auto ask = [this](const std::string& q) { return asker_->ask(qs(q), Box::Custom, Buttons::YesNo) == Answer::Yes; };
-    auto res = measure::spanCalculation(line, span, app_.context(), ask);
-    for (const auto& m : res.messages)
-        asker_->ask(qs(m.text), boxOf(m.kind), Buttons::Yes,
-                    m.kind == measure::MessageKind::Error ? QStringLiteral("Ошибка") : QString());
+    const auto* span = app::currentSpan(session_);
+    if (span) session_.twoPointMethod = model::suggestsTwoPointMethod(*span);
+    auto res = app::calculateSpan(session_, *asker_);
+    showMessages(res.messages);
     if (res.report) {
-        showReport(spanResult_, res.report->report);
+        spanCalcPage_->showReport(res.report->report);
         pages_->setCurrentIndex(3);
     }
 }
 
 void TForm1::spanCalculationFromMenu() {
-    if (app_.set.CurLine < 1 || app_.set.CurLine > app_.set.LineCount) return;
-    model::TyLine& line = app_.set.line(app_.set.CurLine);
-    model::TySpan& span = line.Spans[std::size_t(app_.set.CurSpan[app_.set.CurLine])];
-    app_.twoPointMethod = span.ZamL[1] > 0.001f;
-    auto res = measure::spanReportFromStoredState(line, span, app_.context());
-    for (const auto& m : res.messages) asker_->ask(qs(m.text), boxOf(m.kind), Buttons::Yes);
+    const auto* span = app::currentSpan(session_);
+    if (span) session_.twoPointMethod = model::suggestsTwoPointMethod(*span);
+    auto res = app::reportSpan(session_);
+    showMessages(res.messages);
     if (res.report) {
-        showReport(spanResult_, res.report->report);
+        spanCalcPage_->showReport(res.report->report);
         pages_->setCurrentIndex(3);
     }
 }
 
 void TForm1::lineCalculation() {
-    if (app_.set.CurLine < 1 || app_.set.CurLine > app_.set.LineCount) return;
-    model::TyLine& line = app_.set.line(app_.set.CurLine);
-    app_.twoPointMethod = line.SpanCount >= 1 && line.Spans[1].ZamL[1] > 0.001f;
-    auto ask = [this](const std::string& q) { return asker_->ask(qs(q), Box::Custom, Buttons::YesNo) == Answer::Yes; };
-    BarProgress bar(progress_);
-    setEnabled(false);
-    auto res = measure::lineCalculation(line, app_.context(), ask, 0, &bar);
-    setEnabled(true);
-    progress_->setValue(0);
-    for (const auto& m : res.messages) asker_->ask(qs(m.text), boxOf(m.kind), Buttons::Yes);
-    if (res.report) showReport(lineResult_, res.report->report);
+    const auto* line = app::currentLine(session_);
+    if (!line) return;
+    session_.twoPointMethod = line->SpanCount >= 1 && model::suggestsTwoPointMethod(line->Spans[1]);
+    auto res = app::calculateLine(session_, *asker_, *worker_);
+    if (res.cancelled) return;
+    // The report first: what is said after it refers to it.
+    if (res.report) lineCalcPage_->showReport(res.report->report);
     pages_->setCurrentIndex(4);
+    showMessages(res.messages);
 }
 
 void TForm1::tempReport(bool allLines) {
-    if (app_.set.LineCount < 1) return;
-    const auto file = app_.dataFolder / "ksrras.txt";
-    engine::Report all;
-    try {
-        const int first = allLines ? 1 : app_.set.CurLine, last = allLines ? app_.set.LineCount : app_.set.CurLine;
-        for (int li = first; li <= last; ++li) {
-            auto r = engine::permissibleTempReport(app_.set.line(li), app_.context());
-            all.lines.insert(all.lines.end(), r.lines.begin(), r.lines.end());
-        }
-        std::string bytes;
-        for (const auto& l : all.lines) bytes += model::utf8ToCp1251(l.text) + "\r\n";
-        model::writeFileAtomically(file, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    } catch (const engine::EngineError&) {
-        asker_->tell(qs(engine::kCalcErrorMessage));
-        return;
-    } catch (const std::exception& e) {
-        asker_->tell(qs(e.what()), Box::Error);
+    auto r = app::permissibleTemperatures(session_, *worker_, allLines, session_.dataFolder / "ksrras.txt");
+    if (!r.error.empty()) {
+        asker_->tell(r.error, Box::Error);
         return;
     }
-    showReport(lineResult_, all);
+    if (!r.report) return;
+    lineCalcPage_->showReport(*r.report);
     pages_->setCurrentIndex(4);
 }
 
 void TForm1::setRulesEdition(int edition) {
     pue6_->setChecked(edition == 6);
     pue7_->setChecked(edition == 7);
-    app_.setRulesEdition(edition);
+    if (edition == session_.cats.RulesEdition) return;
+    for (const auto& e : session_.setRulesEdition(edition)) asker_->tell(e, Box::Error);
     if (catalogue_) catalogue_->refill();
 }
 
@@ -590,7 +337,13 @@ void TForm1::showAbout() {
 }
 
 TFormCat* TForm1::catalogue() {
-    if (!catalogue_) catalogue_ = new TFormCat(app_, *asker_, this);
+    if (!catalogue_) {
+        catalogue_ = new TFormCat(session_, *asker_, this);
+        connect(catalogue_, &TFormCat::editionChanged, this, [this](int e) {
+            pue6_->setChecked(e == 6);
+            pue7_->setChecked(e == 7);
+        });
+    }
     return catalogue_;
 }
 
@@ -603,10 +356,10 @@ void TForm1::showCatalogue(int page) {
 }
 
 void TForm1::showTerminalEquipment() {
-    const int line = app_.set.CurLine;
-    if (line < 1 || line > app_.set.LineCount) return;
+    const int line = session_.set.CurLine;
+    if (line < 1 || line > session_.set.LineCount) return;
     TFormSetKO w(
-        app_, *asker_, line,
+        session_, *asker_, line,
         [this](int page, int kind) {
             TFormCat* c = catalogue();
             c->pages()->setCurrentIndex(page);
@@ -619,32 +372,38 @@ void TForm1::showTerminalEquipment() {
         },
         this);
     w.exec();
-    lineModel_->refreshRow(line);
+    session_.markModified();
+    linePage_->refreshRow(line);
 }
 
 void TForm1::notYet(const QString& what) {
-    asker_->tell(what + QStringLiteral(": появится в следующей версии программы."), Box::Information);
+    tell(*asker_, what + QStringLiteral(": появится в следующей версии программы."), Box::Information);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-    if (!exiting_ && asker_->ask(QStringLiteral(" Вы действительно хотите выйти из программы? "), Box::Confirmation,
-                                 Buttons::YesNo) != Answer::Yes) {
+    if (worker_->busy()) {
+        // A running calculation is stopped first; the window stays.
+        worker_->cancel();
         e->ignore();
         return;
     }
-    exiting_ = true;
-    auto& c = app_.config;
+    if (!exiting_ && ask(*asker_, QStringLiteral(" Вы действительно хотите выйти из программы? "), Box::Confirmation,
+                         Buttons::YesNo) != Answer::Yes) {
+        e->ignore();
+        return;
+    }
+    auto& c = session_.config;
     c.WinLeft = geometry().left();
     c.WinTop = geometry().top();
     c.WinWidth = width();
     c.WinHeight = height();
     c.WinPage = pages_->currentIndex();
-    if (!c.FileName.empty()) app_.save(*asker_);
-    try {
-        app_.saveConfig();
-    } catch (const std::exception& ex) {
-        asker_->tell(qs(ex.what()), Box::Error);
+    if (!app::saveOnExit(session_, *asker_)) {
+        exiting_ = false;
+        e->ignore();
+        return;
     }
+    exiting_ = true;
     e->accept();
 }
 

@@ -1,52 +1,54 @@
 #pragma once
-// The main window: menu, toolbar, the five pages, start-up and exit.
+// The main window: menu, toolbar, the five pages, start-up and exit. Every command is a
+// call into the application layer; the window shows what it decides.
 #include <QMainWindow>
 #include <memory>
 
+#include "app/calculations.h"
+#include "app/file_commands.h"
+#include "app/session.h"
 #include "engine/report.h"
-#include "ui/app.h"
+#include "ui/qt_asker.h"
 
 class QTabWidget;
-class QTableView;
-class QTextEdit;
 class QProgressBar;
 class QRadioButton;
 class QLabel;
+class QToolButton;
 
 namespace ui {
 
-class LineListModel;
+class LinePage;
+class SpanPage;
+class InitialDataPage;
+class SpanCalcPage;
+class LineCalcPage;
 class TFormCat;
-class FileListModel;
+class ThreadWorker;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // asker: where questions go; the window's own message boxes when null.
-    TForm1(App& app, Asker* asker = nullptr, QWidget* parent = nullptr);
+    TForm1(app::Session& session, Asker* asker = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Start-up: placement, catalogues, the folder check. False when the user chose to leave.
     bool start();
 
-    App& app() { return app_; }
+    app::Session& session() { return session_; }
     Asker& asker() { return *asker_; }
+    ThreadWorker& worker() { return *worker_; }
 
     // Commands (toolbar, menu and page buttons call these; so do the tests).
     void newFile();
     void openFile();
     void saveFile();
     void saveFileAs();
-    void selectLine(int line);
-    void addLine();
-    void insertLine();
-    void deleteLine();
-    void moveLine(bool up);
-    void copyKO();
-    void pasteKO();
     void openFileRow(int row);
-    void deleteFileRow();
+    void deleteFileRow(int row);
     void chooseFolder();
+    void selectLine(int line);
     void spanCalculation();
     void spanCalculationFromMenu();
     void lineCalculation();
@@ -56,10 +58,16 @@ public:
     void showCatalogue(int page);
     void showTerminalEquipment();
 
-    // Rebuilds the line grid and the file list from the data.
+    // After the line set or the file list changed as a whole.
     void refreshLists();
     TFormCat* catalogue();
-    int koSourceLine() const { return koSourceLine_; }
+    LinePage* linePage() const { return linePage_; }
+    SpanCalcPage* spanCalcPage() const { return spanCalcPage_; }
+    LineCalcPage* lineCalcPage() const { return lineCalcPage_; }
+    QTabWidget* pages() const { return pages_; }
+
+    // The import windows of the start-up question (set once they exist).
+    app::ImportHook importHook;
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
@@ -67,25 +75,29 @@ protected:
 private:
     void buildMenu();
     void buildToolBar();
-    QWidget* buildLinePage();
-    void showReport(QTextEdit* target, const engine::Report& r);
+    void updateTitle();
+    void showMessages(const std::vector<app::Message>& messages);
+    // Runs the result of a folder check: leaves the program when it says so.
+    void afterFolderCheck(app::FolderCheck r);
     void notYet(const QString& what);
+    void setBusy(bool busy);
 
-    App& app_;
+    app::Session& session_;
     std::unique_ptr<Asker> ownAsker_;
     Asker* asker_;
     QTabWidget* pages_ = nullptr;
-    QTableView* lineGrid_ = nullptr;
-    QTableView* fileGrid_ = nullptr;
-    LineListModel* lineModel_ = nullptr;
-    FileListModel* fileModel_ = nullptr;
-    QTextEdit* spanResult_ = nullptr;
-    QTextEdit* lineResult_ = nullptr;
+    LinePage* linePage_ = nullptr;
+    SpanPage* spanPage_ = nullptr;
+    InitialDataPage* initialDataPage_ = nullptr;
+    SpanCalcPage* spanCalcPage_ = nullptr;
+    LineCalcPage* lineCalcPage_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QToolButton* cancel_ = nullptr;
+    ThreadWorker* worker_ = nullptr;
     QRadioButton* pue6_ = nullptr;
     QRadioButton* pue7_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
     TFormCat* catalogue_ = nullptr;
-    int koSourceLine_ = 0;
     bool exiting_ = false;
 };
 

@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/session.h"
 #include "catalogs/catalogues.h"
-#include "ui/app.h"
 #include "ui/catalog_models.h"
 #include "ui/catalog_window.h"
+#include "ui/qt_asker.h"
 
 namespace fs = std::filesystem;
 using namespace ui;
@@ -18,12 +19,12 @@ class YesAsker : public Asker {
 public:
     QStringList asked;
     Answer answer = Answer::Yes;
-    Answer ask(const QString& t, Box, Buttons, const QString&) override {
-        asked << t;
+    Answer ask(const std::string& t, Box, Buttons, const std::string&) override {
+        asked << qs(t);
         return answer;
     }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseLineFile(const QString&, bool) override { return std::nullopt; }
+    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override { return std::nullopt; }
+    std::optional<fs::path> chooseLineFile(const fs::path&, bool) override { return std::nullopt; }
 };
 
 struct Data {
@@ -40,7 +41,7 @@ struct Data {
 // The window over a fresh copy of the shipped catalogues.
 struct CatWindow {
     Data d;
-    App app{d.path, d.path};
+    app::Session app{d.path, d.path};
     YesAsker asker;
     std::unique_ptr<TFormCat> w;
     CatWindow() {
@@ -136,7 +137,7 @@ private slots:
     void damagedCatalogueIsNotWrittenOver() {
         Data d;
         { std::ofstream(d.path / "glld.cat", std::ios::binary) << "\x05garbage"; }
-        App app(d.path, d.path);
+        app::Session app(d.path, d.path);
         QCOMPARE(app.loadCatalogues().size(), std::size_t(1));
         YesAsker asker;
         TFormCat w(app, asker);

@@ -5,9 +5,10 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/session.h"
 #include "catalogs/terminal_equipment.h"
-#include "ui/app.h"
 #include "ui/ko_window.h"
+#include "ui/qt_asker.h"
 
 namespace fs = std::filesystem;
 using namespace ui;
@@ -18,16 +19,16 @@ class ScriptAsker : public Asker {
 public:
     QStringList asked;
     QList<Answer> answers;
-    Answer ask(const QString& t, Box, Buttons, const QString&) override {
-        asked << t;
+    Answer ask(const std::string& t, Box, Buttons, const std::string&) override {
+        asked << qs(t);
         return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
     }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseLineFile(const QString&, bool) override { return std::nullopt; }
+    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override { return std::nullopt; }
+    std::optional<fs::path> chooseLineFile(const fs::path&, bool) override { return std::nullopt; }
 };
 
-std::unique_ptr<App> appWithLine() {
-    auto app = std::make_unique<App>(KSR_BUILD_DIR, KSR_BUILD_DIR);
+std::unique_ptr<app::Session> appWithLine() {
+    auto app = std::make_unique<app::Session>(KSR_BUILD_DIR, KSR_BUILD_DIR);
     app->loadCatalogues();
     app->set.Now = [] { return 46000.0; };
     model::AddLine(app->set);

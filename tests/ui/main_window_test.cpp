@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/session.h"
 #include "model/config.h"
 #include "model/line_file.h"
-#include "ui/app.h"
 #include "ui/line_list_model.h"
+#include "ui/line_page.h"
 #include "ui/main_window.h"
 
 namespace fs = std::filesystem;
@@ -23,22 +24,22 @@ namespace {
 class ScriptedAsker : public Asker {
 public:
     std::deque<Answer> answers;
-    std::deque<std::optional<QString>> folders, files;
+    std::deque<std::optional<fs::path>> folders, files;
     QStringList asked;
-    Answer ask(const QString& text, Box, Buttons, const QString&) override {
-        asked << text;
+    Answer ask(const std::string& text, Box, Buttons, const std::string&) override {
+        asked << qs(text);
         if (answers.empty()) return Answer::Ok;
         Answer a = answers.front();
         answers.pop_front();
         return a;
     }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override {
+    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override {
         if (folders.empty()) return std::nullopt;
         auto f = folders.front();
         folders.pop_front();
         return f;
     }
-    std::optional<QString> chooseLineFile(const QString&, bool) override {
+    std::optional<fs::path> chooseLineFile(const fs::path&, bool) override {
         if (files.empty()) return std::nullopt;
         auto f = files.front();
         files.pop_front();
@@ -69,12 +70,12 @@ fs::path demoFile() { return fs::path(KSR_BUILD_DIR) / "demo" / "ВЛ 110 кВ �
 struct DemoWindow {
     TempDir data, lines;
     ScriptedAsker asker;
-    std::unique_ptr<App> app;
+    std::unique_ptr<app::Session> app;
     std::unique_ptr<TForm1> w;
     DemoWindow() {
         fs::copy_file(demoFile(), lines.path / "demo.ksr");
         seed(data.path, lines.path);
-        app = std::make_unique<App>(data.path, data.path);
+        app = std::make_unique<app::Session>(data.path, data.path);
         w = std::make_unique<TForm1>(*app, &asker);
     }
 };
@@ -87,7 +88,7 @@ private slots:
     void emptyFolderCancelEndsWithoutMoreQuestions() {
         TempDir data, lines;
         seed(data.path, lines.path);
-        App app(data.path, data.path);
+        app::Session app(data.path, data.path);
         ScriptedAsker asker;
         asker.answers = {Answer::Cancel};
         TForm1 w(app, &asker);
@@ -101,10 +102,10 @@ private slots:
         TempDir data, lines, other;
         seed(data.path, lines.path);
         fs::copy_file(demoFile(), other.path / "demo.ksr");
-        App app(data.path, data.path);
+        app::Session app(data.path, data.path);
         ScriptedAsker asker;
         asker.answers = {Answer::Yes};
-        asker.folders = {qs(other.path.string())};
+        asker.folders = {other.path};
         TForm1 w(app, &asker);
         QVERIFY(w.start());
         QCOMPARE(app.folder.LineFolder, other.path.string());
@@ -115,7 +116,7 @@ private slots:
     void emptyFolderCreateNewFile() {
         TempDir data, lines;
         seed(data.path, lines.path);
-        App app(data.path, data.path);
+        app::Session app(data.path, data.path);
         ScriptedAsker asker;
         asker.answers = {Answer::No, Answer::Yes};
         TForm1 w(app, &asker);
@@ -129,10 +130,10 @@ private slots:
     void emptyFolderImportThenLeave() {
         TempDir data, lines;
         seed(data.path, lines.path);
-        App app(data.path, data.path);
+        app::Session app(data.path, data.path);
         ScriptedAsker asker;
         // No (not another folder), No (not an empty file), Yes (one measurement), then leave.
-        asker.answers = {Answer::No, Answer::No, Answer::Yes, Answer::Ok, Answer::Cancel};
+        asker.answers = {Answer::No, Answer::No, Answer::Yes, Answer::Cancel};
         TForm1 w(app, &asker);
         QVERIFY(!w.start());
         QCOMPARE(asker.asked[2], QStringLiteral("Загрузить из excel (Yes - по одному замеру, No - по двум замерам)"));
@@ -151,11 +152,11 @@ private slots:
         QCOMPARE(grid->model()->index(0, LineListModel::From).data().toString(), QStringLiteral("ПС Северная"));
         QCOMPARE(grid->model()->index(0, LineListModel::Voltage).data().toString(), QStringLiteral("110"));
 
-        w.addLine();
+        w.linePage()->addLine();
         QCOMPARE(app.set.LineCount, 2);
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(app.set.CurLine, 2);
-        w.insertLine();  // at line 2
+        w.linePage()->insertLine();  // at line 2
         QCOMPARE(app.set.LineCount, 3);
         QVERIFY(grid->model()->setData(grid->model()->index(1, LineListModel::From), QStringLiteral("ПС Новая"),
                                        Qt::EditRole));
@@ -165,18 +166,18 @@ private slots:
         QCOMPARE(grid->model()->index(1, LineListModel::Voltage).data().toString(), QStringLiteral("220"));
 
         w.selectLine(2);
-        w.moveLine(true);  // line 2 becomes line 1 and stays current
+        w.linePage()->moveLine(true);  // line 2 becomes line 1 and stays current
         QCOMPARE(app.set.CurLine, 1);
         QCOMPARE(app.set.line(1).NameFrom, std::string("ПС Новая"));
         QCOMPARE(app.set.line(2).NameFrom, std::string("ПС Северная"));
-        w.moveLine(true);  // the first line does not move
+        w.linePage()->moveLine(true);  // the first line does not move
         QCOMPARE(app.set.CurLine, 1);
 
         asker.answers = {Answer::Cancel};
-        w.deleteLine();
+        w.linePage()->deleteLine();
         QCOMPARE(app.set.LineCount, 3);
         asker.answers = {Answer::Yes};
-        w.deleteLine();
+        w.linePage()->deleteLine();
         QCOMPARE(app.set.LineCount, 2);
         QCOMPARE(app.set.line(1).NameFrom, std::string("ПС Северная"));
 
@@ -187,9 +188,9 @@ private slots:
         QVERIFY(app.set.line(1).Spans[1].Si > 1.5f);
         QCOMPARE(app.set.CurSpan[1], 1);
 
-        w.copyKO();
+        w.linePage()->copyKO();
         w.selectLine(2);
-        w.pasteKO();
+        w.linePage()->pasteKO();
         QCOMPARE(app.set.line(2).Switch1.FullName, app.set.line(1).Switch1.FullName);
         QCOMPARE(app.set.line(2).NameFrom, std::string(""));
     }
@@ -240,7 +241,7 @@ private slots:
         TempDir data, lines;
         seed(data.path, lines.path);
         fs::remove(data.path / "ksr.cfg");
-        App app(data.path, data.path);
+        app::Session app(data.path, data.path);
         ScriptedAsker asker;
         TForm1 w(app, &asker);
         app.loadConfig();
@@ -256,7 +257,7 @@ private slots:
         TempDir data, lines;
         fs::copy_file(demoFile(), lines.path / "a.ksr");
         seed(data.path, lines.path);
-        App app(data.path, data.path);
+        app::Session app(data.path, data.path);
         ScriptedAsker asker;
         TForm1 w(app, &asker);
         QVERIFY(w.start());

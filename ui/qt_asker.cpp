@@ -1,17 +1,29 @@
-#include "ui/asker.h"
+#include "ui/qt_asker.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/session.h"
 #include "model/line_commands.h"
 
 namespace ui {
 
-Answer QtAsker::ask(const QString& text, Box box, Buttons buttons, const QString& title) {
+QString qs(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+std::string us(const QString& s) { return s.toStdString(); }
+QString qs(const std::filesystem::path& p) { return qs(p.string()); }
+std::filesystem::path pathOf(const QString& s) { return std::filesystem::path(us(s)); }
+
+bool mayWrite(const app::Session& s, const std::filesystem::path& path, Asker& asker) {
+    if (s.mayWrite(path)) return true;
+    asker.tell("Файл " + path.string() + " не был прочитан при загрузке; он не перезаписывается.", Box::Error);
+    return false;
+}
+
+Answer QtAsker::ask(const std::string& text, Box box, Buttons buttons, const std::string& title) {
     QMessageBox mb(parent_);
-    mb.setWindowTitle(title.isEmpty() ? QStringLiteral("КСР 1.9.3") : title);
-    mb.setText(text);
+    mb.setWindowTitle(title.empty() ? QStringLiteral("КСР 1.9.3") : qs(title));
+    mb.setText(qs(text));
     switch (box) {
         case Box::Custom:
             mb.setIcon(QMessageBox::NoIcon);
@@ -24,6 +36,9 @@ Answer QtAsker::ask(const QString& text, Box box, Buttons buttons, const QString
             break;
         case Box::Information:
             mb.setIcon(QMessageBox::Information);
+            break;
+        case Box::Warning:
+            mb.setIcon(QMessageBox::Warning);
             break;
     }
     QMessageBox::StandardButtons b;
@@ -60,19 +75,20 @@ Answer QtAsker::ask(const QString& text, Box box, Buttons buttons, const QString
     }
 }
 
-std::optional<QString> QtAsker::chooseFolder(const QString& caption, const QString& start) {
-    QString dir = QFileDialog::getExistingDirectory(parent_, caption, start);
+std::optional<std::filesystem::path> QtAsker::chooseFolder(const std::string& caption,
+                                                           const std::filesystem::path& start) {
+    QString dir = QFileDialog::getExistingDirectory(parent_, qs(caption), qs(start));
     if (dir.isEmpty()) return std::nullopt;
-    return dir;
+    return pathOf(dir);
 }
 
-std::optional<QString> QtAsker::chooseLineFile(const QString& start, bool mustExist) {
+std::optional<std::filesystem::path> QtAsker::chooseLineFile(const std::filesystem::path& start, bool mustExist) {
     const QString filter = QString::fromUtf8(model::kLineFileFilter);
-    QString name = mustExist ? QFileDialog::getOpenFileName(parent_, QString(), start, filter)
-                             : QFileDialog::getSaveFileName(parent_, QString(), start, filter);
+    QString name = mustExist ? QFileDialog::getOpenFileName(parent_, QString(), qs(start), filter)
+                             : QFileDialog::getSaveFileName(parent_, QString(), qs(start), filter);
     if (name.isEmpty()) return std::nullopt;
     if (!mustExist && !name.endsWith(".ksr", Qt::CaseInsensitive) && !QFileInfo(name).exists()) name += ".ksr";
-    return name;
+    return pathOf(name);
 }
 
 }  // namespace ui

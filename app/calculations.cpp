@@ -1,0 +1,128 @@
+#include "app/calculations.h"
+
+#include <exception>
+
+#include "app/report_file.h"
+#include "engine/error.h"
+
+namespace app {
+
+model::TyLine* currentLine(Session& s) {
+    if (s.set.CurLine < 1 || s.set.CurLine > s.set.LineCount) return nullptr;
+    return &s.set.line(s.set.CurLine);
+}
+
+model::TySpan* currentSpan(Session& s) {
+    model::TyLine* line = currentLine(s);
+    if (!line) return nullptr;
+    const int k = s.set.CurSpan[s.set.CurLine];
+    if (k < 1 || k > line->SpanCount) return nullptr;
+    return &line->Spans[std::size_t(k)];
+}
+
+namespace {
+
+measure::Question questionOf(Asker& asker) {
+    return [&asker](const std::string& q) { return asker.ask(q, Box::Custom, Buttons::YesNo) == Answer::Yes; };
+}
+
+SpanCalculation fromFlow(measure::SpanFlowResult&& r) {
+    SpanCalculation out;
+    out.messages = std::move(r.messages);
+    out.report = std::move(r.report);
+    return out;
+}
+
+}  // namespace
+
+SpanCalculation calculateSpan(Session& s, Asker& asker) {
+    model::TyLine* line = currentLine(s);
+    model::TySpan* span = currentSpan(s);
+    if (!line) return {};
+    if (!span) return {{{measure::kCreateSpan, MessageKind::Confirmation}}, std::nullopt};
+    auto out = fromFlow(measure::spanCalculation(*line, *span, s.context(), questionOf(asker)));
+    s.markModified();  // the initial state was recomputed
+    return out;
+}
+
+SpanCalculation reportSpan(Session& s) {
+    model::TyLine* line = currentLine(s);
+    model::TySpan* span = currentSpan(s);
+    if (!line || !span) return {};
+    return fromFlow(measure::spanReportFromStoredState(*line, *span, s.context()));
+}
+
+LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs) {
+    LineCalculation out;
+    model::TyLine* line = currentLine(s);
+    if (!line) return out;
+    auto checks = measure::lineChecks(*line, questionOf(asker));
+    if (checks.stopped) {
+        out.messages = std::move(checks.messages);
+        return out;
+    }
+    // The worker computes on a copy; the line set changes only when it finished.
+    model::TyLine copy = *line;
+    const engine::CalcContext ctx = s.context();
+    measure::LineFlowResult result;
+    const bool finished =
+        worker.run([&](engine::Progress& p) { result = measure::lineCalculationCore(copy, ctx, jobs, &p); });
+    if (!finished || (result.report && result.report->cancelled)) {
+        out.cancelled = true;
+        return out;
+    }
+    // The spans' recomputed initial states stay, as after any calculation.
+    *line = std::move(copy);
+    s.markModified();
+    out.messages = std::move(result.messages);
+    out.report = std::move(result.report);
+    return out;
+}
+
+TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, const std::filesystem::path& file,
+                                   int jobs) {
+    TempReport out;
+    if (s.set.LineCount < 1) return out;
+    const int first = allLines ? 1 : s.set.CurLine, last = allLines ? s.set.LineCount : s.set.CurLine;
+    if (first < 1 || last > s.set.LineCount) return out;
+    const engine::CalcContext ctx = s.context();
+    std::vector<model::TyLine> lines(s.set.Lines.begin() + first, s.set.Lines.begin() + last + 1);
+    engine::Report all;
+    const bool finished = worker.run([&](engine::Progress& p) {
+        const int n = int(lines.size());
+        for (int i = 0; i < n && !p.cancelled(); ++i) {
+            p.setProgress(i, n);
+            auto r = engine::permissibleTempReport(lines[std::size_t(i)], ctx, nullptr, jobs);
+            all.lines.insert(all.lines.end(), r.lines.begin(), r.lines.end());
+        }
+        p.setProgress(n, n);
+    });
+    if (!finished) return out;
+    try {
+        writeReportFile(file, all);
+    } catch (const std::exception& e) {
+        out.error = e.what();
+        return out;
+    }
+    out.report = std::move(all);
+    return out;
+}
+
+engine::Report calculationSeries(Session& s, const engine::SeriesSettings& settings,
+                                 const std::filesystem::path& file) {
+    const model::TySpan* span = currentSpan(s);
+    if (!span) return {};
+    auto r = engine::calculationSeries(*span, s.config.TDop, settings);
+    writeReportFile(file, r);
+    return r;
+}
+
+engine::Report latitudeSweep(Session& s, const std::filesystem::path& file) {
+    const model::TySpan* span = currentSpan(s);
+    if (!span) return {};
+    auto r = engine::latitudeSweep(*span, s.config.TDop);
+    writeReportFile(file, r);
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#pragma once
+// The calculation commands of the main window and the batch tool: "Расчет пролета" (from
+// the toolbar with its checks, from the menu without), "Расчет ВЛ", the permissible-
+// temperature reports and the studies of one span. Each works on the current line and
+// span of the session, asks its questions through the Asker and hands its heavy part to
+// the Worker; the messages come back in the order the window shows them.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/asker.h"
+#include "app/session.h"
+#include "app/worker.h"
+#include "engine/line_report.h"
+#include "engine/span_report.h"
+#include "engine/studies.h"
+#include "measure/flows.h"
+
+namespace app {
+
+using measure::Message;
+using measure::MessageKind;
+
+struct SpanCalculation {
+    std::vector<Message> messages;
+    std::optional<engine::SpanReport> report;
+};
+// The toolbar command: checks, the initial state from the measurements, the report. The
+// recomputed initial state stays in the span.
+SpanCalculation calculateSpan(Session& s, Asker& asker);
+// The menu command: the report from the stored initial state.
+SpanCalculation reportSpan(Session& s);
+
+struct LineCalculation {
+    std::vector<Message> messages;
+    std::optional<engine::LineReport> report;
+    bool cancelled = false;
+};
+// "Расчет ВЛ": the checks of every span and their questions here, then the calculation by
+// the worker on a copy of the line, which replaces the line when it finished. A cancelled
+// calculation leaves the line set exactly as it was.
+LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs = 0);
+
+struct TempReport {
+    std::optional<engine::Report> report;  // what the file holds; none when cancelled
+    std::string error;                     // the file could not be written
+};
+// "Расчет допустимых температур" of the current line, or of every line in turn into one
+// file; the file is replaced as a whole.
+TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, const std::filesystem::path& file,
+                                   int jobs = 0);
+
+// The calculation series and the latitude/orientation sweep of the current span, written to
+// file ("111.txt"). Throws model::FileError when the file cannot be written.
+engine::Report calculationSeries(Session& s, const engine::SeriesSettings& settings, const std::filesystem::path& file);
+engine::Report latitudeSweep(Session& s, const std::filesystem::path& file);
+
+// The current line and span of the session, or null when there is none.
+model::TyLine* currentLine(Session& s);
+model::TySpan* currentSpan(Session& s);
+
+}  // namespace app
