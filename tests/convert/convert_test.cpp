@@ -145,7 +145,7 @@ release19::Line sampleLine(int spans) {
     l.CableDDTN = 600;
     l.CableADTN = 700;
     l.SpanCount = spans;
-    for (int j = 1; j <= spans; ++j) line.slots.push_back(sampleSlot(j));
+    for (int j = 1; j <= spans; ++j) line.spanSlots.push_back(sampleSlot(j));
     l.Switch1 = equipment("ВМТ-110", 0);
     l.Switch2 = equipment("ВГТ-110", 0);
     l.Disconnector1 = equipment("РНД-110", 1);
@@ -273,7 +273,7 @@ TEST_P(ConvertFields, EveryFieldLandsInItsPlace) {
     EXPECT_EQ(l.CountWireInBus4, 1);
 
     for (int j = 1; j <= 3; ++j) {
-        const release19::Slot& slot = in.slots[std::size_t(j - 1)];
+        const release19::Slot& slot = in.spanSlots[std::size_t(j - 1)];
         model::TySpan expected = slot.s;  // the shared fields unchanged, then the rules:
         expected.Pr.TMax = 90;
         for (int k = 1; k <= 3; ++k) expected.Prep[k] = slot.obstacles[std::size_t(k - 1)];
@@ -305,7 +305,7 @@ TEST(ConvertLine, AirClearnessByFlavour) {
                  {Flavour::Release192, 0, 0}};
     for (const Case& c : cases) {
         release19::Line line = sampleLine(1);
-        line.slots[0].clearness = c.old;
+        line.spanSlots[0].clearness = c.old;
         const auto lines = convertOne({line}, c.f);
         const model::TySpan& s = lines[1].Spans[1];
         EXPECT_EQ(s.Tzv, c.expected) << flavourText(c.f) << " from " << c.old;
@@ -324,7 +324,7 @@ TEST(ConvertLine, MidSpanProfilePointBecomesHseaMidOnlyOnExactEquality) {
                  {Flavour::Release193, 59.99999f, false}};
     for (const Case& c : cases) {
         release19::Line line = sampleLine(1);
-        model::TySpan& s = line.slots[0].s;
+        model::TySpan& s = line.spanSlots[0].s;
         s.Lpr = 120;
         s.HseaMid = 149.5f;
         for (int k = 1; k <= 10; ++k) s.Zem[k] = {140.0f + float(k), 10.0f * float(k)};
@@ -344,7 +344,7 @@ TEST(ConvertLine, MidSpanProfilePointBecomesHseaMidOnlyOnExactEquality) {
 
 TEST(ConvertLine, ZeroLengthSpanWithoutProfileKeepsItsHseaMid) {
     release19::Line line = sampleLine(1);
-    model::TySpan& s = line.slots[0].s;
+    model::TySpan& s = line.spanSlots[0].s;
     s.Lpr = 0;
     s.Zem = {};
     s.HseaMid = 149.5f;
@@ -359,7 +359,7 @@ TEST(ConvertTMax, SpanBusAndCatalogueRules) {
                  {"А", 90, 90}, {"", 90, 90},   {"M", 90, 90},  {"АМ", 90, 90}};  // "M" is Latin
     for (const Case& c : cases) {
         release19::Line line = sampleLine(1);
-        line.slots[0].s.Pr.Mark = c.mark;
+        line.spanSlots[0].s.Pr.Mark = c.mark;
         line.l.Bus3.Mark = c.mark;
         const model::TyLine l = convertOne({line}, Flavour::Release193)[1];
         EXPECT_EQ(l.Spans[1].Pr.TMax, c.span) << c.mark;
@@ -380,7 +380,7 @@ TEST(ConvertLine, ObstaclesAndMeasurementsBeyondTenAreDropped) {
     } cases[] = {{14, 14, 14, 10}, {30, 30, 30, 10}, {7, 7, 7, 7}, {0, 0, 0, 0}, {2, 2, -3, 0}};
     for (const Case& c : cases) {
         release19::Line line = sampleLine(1);
-        release19::Slot& slot = line.slots[0];
+        release19::Slot& slot = line.spanSlots[0];
         slot.obstacles.clear();
         for (int k = 1; k <= c.stored; ++k) slot.obstacles.push_back({float(k), 1, 2, 3, 4, k % 13});
         slot.prepCount = c.storedCount;

@@ -25,8 +25,8 @@ struct Slot {
 };
 
 struct Line {
-    model::TyLine l;          // header, equipment, buses, wire counts of buses 1 and 2
-    std::vector<Slot> slots;  // slots 1..size(); l.SpanCount is written as it is
+    model::TyLine l;              // header, equipment, buses, wire counts of buses 1 and 2
+    std::vector<Slot> spanSlots;  // spanSlots 1..size(); l.SpanCount is written as it is
 };
 
 class Image {
@@ -139,7 +139,7 @@ inline std::vector<std::uint8_t> lineRecord(const Line& line) {
     im.f32(65, l.CableDDTN);
     im.f32(69, l.CableADTN);
     im.i32(73, l.SpanCount);
-    for (std::size_t j = 0; j < line.slots.size(); ++j) writeSlot(im, 77 + kSlotSize * j, line.slots[j]);
+    for (std::size_t j = 0; j < line.spanSlots.size(); ++j) writeSlot(im, 77 + kSlotSize * j, line.spanSlots[j]);
     const model::TyKO* kos[8] = {&l.Switch1,    &l.Switch2,    &l.Disconnector1, &l.Disconnector2,
                                  &l.Minelayer1, &l.Minelayer2, &l.Transformer1,  &l.Transformer2};
     for (std::size_t k = 0; k < 8; ++k) im.ko(961937 + 470 * k, *kos[k]);
