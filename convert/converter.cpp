@@ -30,7 +30,9 @@ public:
         regular_ = S_ISREG(st.st_mode);
         size_ = std::uint64_t(st.st_size);
     }
-    ~InputFile() { ::close(fd_); }
+    ~InputFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
