@@ -9,6 +9,7 @@
 #include "app/report_file.h"
 #include "app/session.h"
 #include "cli/check.h"
+#include "cli/convert_commands.h"
 #include "cli/dump.h"
 #include "cli/json.h"
 #include "cli/session.h"
@@ -27,7 +28,9 @@ const char* const kUsage =
     "  ksr line-report FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save] [--jobs J]\n"
     "  ksr temp-report FILE.ksr (--line N | --all) [--data DIR] [--pue 6|7] [--out PATH]\n"
     "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH]\n"
-    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH]\n";
+    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH]\n"
+    "  ksr convert-folder DIR [--flavour 1.9.2|1.9.3] [--suffix-new]\n"
+    "  ksr convert-catalogue FILE.cat\n";
 
 namespace {
 
@@ -330,6 +333,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "temp-report") return cmdTempReport(rest, out, err);
         if (cmd == "series") return cmdStudy(rest, out, err, false);
         if (cmd == "sweep") return cmdStudy(rest, out, err, true);
+        if (isConvertCommand(cmd)) return runConvert(cmd, rest, out);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
         return kExitBadInput;

@@ -23,11 +23,6 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    int release() {
-        int f = fd_;
-        fd_ = -1;
-        return f;
-    }
 
 private:
     int fd_;
@@ -52,48 +47,64 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
 }
 
 void writeFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    AtomicFileWriter w(path);
+    w.write(bytes);
+    w.commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path) : path_(path) {
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     std::random_device rd;
-    std::filesystem::path tmp;
-    int raw = -1;
-    for (int attempt = 0; attempt < 20 && raw < 0; ++attempt) {
-        tmp = dir / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-        raw = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (raw < 0 && errno != EEXIST) break;
+    for (int attempt = 0; attempt < 20 && fd_ < 0; ++attempt) {
+        tmp_ = dir / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+        fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (raw < 0) throw FileError("cannot save " + pathText(path) + ": " + sysError());
-    Fd fd(raw);
-    auto abandon = [&](const std::string& what) {
-        std::string msg = "cannot save " + pathText(path) + ": " + what + ": " + sysError();
-        ::close(fd.release());
-        ::unlink(tmp.c_str());
-        throw FileError(msg);
-    };
+    if (fd_ < 0) throw FileError("cannot save " + pathText(path) + ": " + sysError());
     // Keep the permissions of the file being replaced.
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd.get(), st.st_mode & 07777);
+    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!done_) ::unlink(tmp_.c_str());
+}
+
+void AtomicFileWriter::abandon(const std::string& what) {
+    std::string msg = "cannot save " + pathText(path_) + ": " + what + ": " + sysError();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    ::unlink(tmp_.c_str());
+    done_ = true;
+    throw FileError(msg);
+}
+
+void AtomicFileWriter::write(const std::uint8_t* data, std::size_t n) {
+    if (fd_ < 0) throw FileError("cannot save " + pathText(path_) + ": the file is already closed");
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
+    while (done < n) {
+        ssize_t k = ::write(fd_, data + done, n - done);
+        if (k < 0) {
             if (errno == EINTR) continue;
             abandon("write failed");
         }
-        done += std::size_t(n);
+        done += std::size_t(k);
     }
-    if (::fsync(fd.get()) != 0) abandon("flush failed");
-    if (::close(fd.release()) != 0) {
-        std::string msg = "cannot save " + pathText(path) + ": " + sysError();
-        ::unlink(tmp.c_str());
-        throw FileError(msg);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string msg = "cannot save " + pathText(path) + ": " + sysError();
-        ::unlink(tmp.c_str());
-        throw FileError(msg);
-    }
+}
+
+void AtomicFileWriter::commit() {
+    if (fd_ < 0) throw FileError("cannot save " + pathText(path_) + ": the file is already closed");
+    if (::fsync(fd_) != 0) abandon("flush failed");
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) abandon("close failed");
+    if (::rename(tmp_.c_str(), path_.c_str()) != 0) abandon("rename failed");
+    done_ = true;
     // Make the rename itself durable.
+    std::filesystem::path dir = path_.parent_path();
+    if (dir.empty()) dir = ".";
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

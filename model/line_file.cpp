@@ -75,11 +75,18 @@ std::vector<std::uint8_t> serializeLineFile(const LineSet& set) {
         const TyLine& l = set.line(li);
         if (l.SpanCount < 1 || std::size_t(l.SpanCount) + 1 != l.Spans.size())
             throw std::logic_error("line " + std::to_string(li) + ": SpanCount does not match its spans");
-        writeLineHeader(w, l);
-        for (int si = 1; si <= l.SpanCount; ++si) writeSpan(w, l.Spans[std::size_t(si)]);
-        writeLineTail(w, l);
+        appendLineBlock(out, l);
     }
     return out;
+}
+
+void appendLineBlock(std::vector<std::uint8_t>& out, const TyLine& l) {
+    if (l.SpanCount < 1 || std::size_t(l.SpanCount) + 1 != l.Spans.size())
+        throw std::logic_error("SpanCount does not match the spans of the line");
+    ByteWriter w(out);
+    writeLineHeader(w, l);
+    for (int si = 1; si <= l.SpanCount; ++si) writeSpan(w, l.Spans[std::size_t(si)]);
+    writeLineTail(w, l);
 }
 
 std::vector<TyLine> ReadLineFile(const std::filesystem::path& path) {

@@ -17,6 +17,9 @@ inline constexpr std::size_t kFixedSlotLineSize = std::size_t(kLineFixedSize) + 
 // Throws FormatError naming the file, the line, the span and the offset.
 std::vector<TyLine> parseLineFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
 std::vector<std::uint8_t> serializeLineFile(const LineSet& set);
+// Appends one line block (header, spans 1..SpanCount, equipment); a line file is the line
+// count followed by these blocks, so a large file can be written one line at a time.
+void appendLineBlock(std::vector<std::uint8_t>& out, const TyLine& line);
 
 // Reads path; the caller's line set is untouched (swap in the result on success).
 std::vector<TyLine> ReadLineFile(const std::filesystem::path& path);

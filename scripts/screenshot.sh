@@ -2,8 +2,9 @@
 # Renders the README's screenshots of the window program with the demo network.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --build build --target uishot reference_data >/dev/null
+cmake --build build --target uishot convshot reference_data >/dev/null
 mkdir -p docs
 build/tools/uishot docs/main-window.png
 build/tools/uishot docs/line-report.png 4
-echo "docs/main-window.png docs/line-report.png"
+build/tools/convshot docs/converter.png
+echo "docs/main-window.png docs/line-report.png docs/converter.png"
