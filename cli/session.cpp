@@ -13,8 +13,15 @@ std::filesystem::path dataFolderOf(const Options& o) {
 
 void openSession(Session& s, const Options& o) {
     if (o.file().empty()) throw UsageError("a line file is required");
-    s.dataFolder = dataFolderOf(o);
     s.lineFile = o.file();
+    openCatalogues(s, o);
+    if (!std::filesystem::exists(s.lineFile))
+        throw std::runtime_error("cannot open " + s.lineFile.string() + ": no such file");
+    catalogs::OpenLineFile(s.set, s.lineFile, s.cats.conductors);
+}
+
+void openCatalogues(Session& s, const Options& o) {
+    s.dataFolder = dataFolderOf(o);
     s.config = model::PeekConfig(s.dataFolder);
     s.cats.RulesEdition = o.integer("pue", 6, 7).value_or(7);
     auto rep = catalogs::LoadCatalogues(s.cats, s.dataFolder, s.config.CatFile);
@@ -24,9 +31,6 @@ void openSession(Session& s, const Options& o) {
             "no clearance tables: " + (s.dataFolder / catalogs::clearanceFileName(s.cats.RulesEdition)).string() +
             " cannot be read");
     catalogs::useForNewSpans(s.set, s.cats);
-    if (!std::filesystem::exists(s.lineFile))
-        throw std::runtime_error("cannot open " + s.lineFile.string() + ": no such file");
-    catalogs::OpenLineFile(s.set, s.lineFile, s.cats.conductors);
     s.ctx.clearances = &s.cats.clearances;
     s.ctx.TDop = s.config.TDop;
 }

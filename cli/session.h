@@ -24,6 +24,8 @@ struct Session {
 std::filesystem::path dataFolderOf(const Options& o);
 // Loads everything; the measurement method is set per command (methodFor).
 void openSession(Session& s, const Options& o);
+// The configuration and the catalogues only, for commands that may make a new line file.
+void openCatalogues(Session& s, const Options& o);
 // --method, or two points when ZamL[1] of the span is above 0.001.
 bool twoPointMethod(const Options& o, const model::TySpan& span);
 

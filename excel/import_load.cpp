@@ -314,6 +314,7 @@ ImportOutcome loadImport(model::LineSet& set, const std::vector<TyDataImportExce
         }
         for (int li = firstLine; li <= work.LineCount; ++li) {
             const bool created = li > linesBefore;
+            if (li != firstLine && !created) continue;
             out.lines.push_back({li, created, created ? 0 : spansBefore[std::size_t(li)], work.line(li).SpanCount});
         }
         set = std::move(work);

@@ -322,7 +322,7 @@ std::vector<std::string> readSharedStrings(const Package& pkg, const std::string
     eachChild(child(p.doc, "sst"), "si", [&](pugi::xml_node si) {
         out.push_back(itemText(si));
         if (utf8Chars(out.back()) > limits.maxCellChars)
-            fail("общая строка " + std::to_string(out.size()) + " длиннее " + std::to_string(limits.maxCellChars) +
+            fail("в общей строке " + std::to_string(out.size()) + " больше " + std::to_string(limits.maxCellChars) +
                  " символов");
     });
     return out;
