@@ -1,7 +1,13 @@
 #include "excel/workbook_reader.h"
 
 #include <freexl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include <bit>
+#include <cerrno>
+#include <csignal>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +22,18 @@
 #include <set>
 #include <system_error>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KSR_HAS_ASAN 1
+#endif
+#endif
+#ifndef KSR_HAS_ASAN
+#define KSR_HAS_ASAN 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || KSR_HAS_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace excel {
 
 namespace {
@@ -27,6 +45,8 @@ constexpr int kExcelColumns = 16384;
 // the largest sheet within the row limit and the 33 columns of an import fits easily.
 constexpr std::size_t kMaxTags = 20'000'000;
 constexpr std::uint64_t kMaxParts = 10000;
+// The compound file signature that every .xls begins with.
+constexpr std::uint8_t kCfbMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 [[noreturn]] void fail(const std::string& why) { throw WorkbookError(why); }
 
@@ -55,16 +75,26 @@ public:
         sheet_.lastRow = std::max(sheet_.lastRow, row);
         sheet_.lastColumn = std::max(sheet_.lastColumn, column);
         if (column > limits_.keepColumns) return;
+        // Many cells may name one long shared string: the copies are bounded as a whole.
+        textBytes_ += c.text.size();
+        if (textBytes_ > limits_.maxUnpackedBytes)
+            fail("текст ячеек листа больше " + std::to_string(limits_.maxUnpackedBytes >> 20) + " МБ");
         if (sheet_.rows.size() < std::size_t(row)) sheet_.rows.resize(std::size_t(row));
         auto& r = sheet_.rows[std::size_t(row - 1)];
         if (r.size() < std::size_t(column)) r.resize(std::size_t(column));
         r[std::size_t(column - 1)] = std::move(c);
+    }
+    // The extent of a sheet whose cells beyond the kept columns were dropped elsewhere.
+    void extent(int lastRow, int lastColumn) {
+        sheet_.lastRow = std::max(sheet_.lastRow, lastRow);
+        sheet_.lastColumn = std::max(sheet_.lastColumn, lastColumn);
     }
     Sheet take() { return std::move(sheet_); }
 
 private:
     const ReadLimits& limits_;
     Sheet sheet_;
+    std::uint64_t textBytes_ = 0;
 };
 
 // ---- .xlsx -------------------------------------------------------------------------------
@@ -555,11 +585,9 @@ Sheet readXlsx(std::span<const std::uint8_t> bytes, const ReadLimits& limits) {
     return b.take();
 }
 
-Sheet readXls(const std::filesystem::path& path, const ReadLimits& limits) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) fail("файл не открывается");
-    if (size > limits.maxUnpackedBytes) fail("книга больше " + std::to_string(limits.maxUnpackedBytes >> 20) + " МБ");
+namespace {
+
+Sheet readXlsHere(const std::filesystem::path& path, const ReadLimits& limits) {
     const void* raw = nullptr;
     const int rc = freexl_open(path.c_str(), &raw);
     std::unique_ptr<const void, XlsCloser> h(raw);
@@ -624,6 +652,162 @@ Sheet readXls(const std::filesystem::path& path, const ReadLimits& limits) {
     return b.take();
 }
 
+// The sheet as the child process hands it over: the extent, then every kept cell.
+void putU32(std::string& out, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xFF);
+}
+
+std::string serializeSheet(const Sheet& s) {
+    std::string out = "S";
+    putU32(out, std::uint32_t(s.lastRow));
+    putU32(out, std::uint32_t(s.lastColumn));
+    for (std::size_t r = 0; r < s.rows.size(); ++r)
+        for (std::size_t c = 0; c < s.rows[r].size(); ++c) {
+            const Cell& cell = s.rows[r][c];
+            if (cell.empty()) continue;
+            putU32(out, std::uint32_t(r + 1));
+            putU32(out, std::uint32_t(c + 1));
+            out += char(cell.kind);
+            out += char(cell.date ? 1 : 0);
+            const auto bits = std::bit_cast<std::uint64_t>(cell.number);
+            putU32(out, std::uint32_t(bits));
+            putU32(out, std::uint32_t(bits >> 32));
+            putU32(out, std::uint32_t(cell.text.size()));
+            out += cell.text;
+        }
+    return out;
+}
+
+class Unpacker {
+public:
+    explicit Unpacker(std::string_view b) : b_(b) {}
+    bool done() const { return pos_ == b_.size(); }
+    std::string_view take(std::size_t n) {
+        if (b_.size() - pos_ < n) fail("книга .xls не читается (обмен данными)");
+        auto v = b_.substr(pos_, n);
+        pos_ += n;
+        return v;
+    }
+    std::uint32_t u32() {
+        auto v = take(4);
+        std::uint32_t x = 0;
+        for (int k = 3; k >= 0; --k) x = (x << 8) | static_cast<unsigned char>(v[std::size_t(k)]);
+        return x;
+    }
+
+private:
+    std::string_view b_;
+    std::size_t pos_ = 0;
+};
+
+Sheet deserializeSheet(std::string_view bytes, const ReadLimits& limits) {
+    Unpacker u(bytes);
+    SheetBuilder b(limits);
+    const auto lastRow = u.u32(), lastColumn = u.u32();
+    if (lastRow > std::uint32_t(kExcelRows) || lastColumn > std::uint32_t(kExcelColumns))
+        fail("книга .xls не читается (обмен данными)");
+    while (!u.done()) {
+        const auto row = u.u32(), column = u.u32();
+        if (row < 1 || row > lastRow || column < 1 || column > lastColumn)
+            fail("книга .xls не читается (обмен данными)");
+        Cell c;
+        const auto kind = static_cast<unsigned char>(u.take(1)[0]);
+        if (kind > static_cast<unsigned char>(CellKind::Error)) fail("книга .xls не читается (обмен данными)");
+        c.kind = static_cast<CellKind>(kind);
+        c.date = u.take(1)[0] != 0;
+        const std::uint64_t lo = u.u32(), hi = u.u32();
+        c.number = std::bit_cast<double>(lo | (hi << 32));
+        c.text = std::string(u.take(u.u32()));
+        b.put(int(row), int(column), std::move(c));
+    }
+    b.extent(int(lastRow), int(lastColumn));
+    return b.take();
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t k = ::write(fd, data.data(), data.size());
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        data.remove_prefix(std::size_t(k));
+    }
+    return true;
+}
+
+// Bounds the time a damaged .xls may keep the library busy.
+constexpr unsigned kXlsSeconds = 120;
+
+}  // namespace
+
+// The library has read outside its buffers on damaged files, so it runs in a child
+// process: a crash or a hang there is a refused workbook, never a crash of the program.
+Sheet readXls(const std::filesystem::path& path, const ReadLimits& limits) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) fail("файл не открывается");
+    if (size > limits.maxUnpackedBytes) fail("книга больше " + std::to_string(limits.maxUnpackedBytes >> 20) + " МБ");
+    {
+        std::ifstream f(path, std::ios::binary);
+        std::uint8_t head[8] = {};
+        f.read(reinterpret_cast<char*>(head), sizeof head);
+        if (f.gcount() != 8 || !std::equal(kCfbMagic, kCfbMagic + 8, head)) fail("файл не является книгой .xls");
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) fail("книга .xls не читается (нет канала)");
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        fail("книга .xls не читается (нет процесса)");
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(kXlsSeconds);
+#if defined(__SANITIZE_ADDRESS__) || KSR_HAS_ASAN
+        // A fault of the library here is reported to the parent as a refused workbook.
+        __sanitizer_set_death_callback(nullptr);
+#endif
+        std::string out;
+        try {
+            out = serializeSheet(readXlsHere(path, limits));
+        } catch (const WorkbookError& e) {
+            out = std::string("E") + e.what();
+        } catch (const std::exception&) {
+            out = "Eкнига .xls не читается";
+        }
+        const bool ok = writeAll(fds[1], out);
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string got;
+    // The child sends the kept cells: their text is bounded by the limits, their count by
+    // the rows and columns an .xls can hold.
+    const std::uint64_t cap = limits.maxUnpackedBytes + (std::uint64_t(1) << 30);
+    char buf[65536];
+    bool tooBig = false;
+    for (;;) {
+        const ssize_t k = ::read(fds[0], buf, sizeof buf);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) break;
+        got.append(buf, std::size_t(k));
+        if (got.size() > cap) {
+            tooBig = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (tooBig) fail("книга .xls слишком велика");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.empty())
+        fail("книга .xls повреждена: её чтение прервано");
+    if (got[0] == 'E') fail(got.substr(1));
+    if (got[0] != 'S') fail("книга .xls не читается (обмен данными)");
+    return deserializeSheet(std::string_view(got).substr(1), limits);
+}
+
 Sheet readWorkbook(const std::filesystem::path& path, const ReadLimits& limits) {
     std::ifstream f(path, std::ios::binary);
     if (!f) fail("файл не открывается");
@@ -631,8 +815,7 @@ Sheet readWorkbook(const std::filesystem::path& path, const ReadLimits& limits) 
     f.read(reinterpret_cast<char*>(head), sizeof head);
     const auto got = f.gcount();
     static const std::uint8_t kZip[4] = {'P', 'K', 3, 4};
-    static const std::uint8_t kCfb[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (got == 8 && std::equal(kCfb, kCfb + 8, head)) {
+    if (got == 8 && std::equal(kCfbMagic, kCfbMagic + 8, head)) {
         f.close();
         return readXls(path, limits);
     }
@@ -662,7 +845,7 @@ std::string cellText(const Cell& c) {
     if (c.date) {
         const DateParts p = decodeDateTime(c.number);
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%d.%02d.%02d.%02d.%04d", p.hour, p.minute, p.day, p.month, p.year);
+        std::snprintf(buf, sizeof buf, "%02d.%02d.%02d.%02d.%04d", p.hour, p.minute, p.day, p.month, p.year);
         return buf;
     }
     char buf[64];

@@ -127,6 +127,10 @@ TEST(WorkbookReader, RefusesWhatExceedsTheLimits) {
     wb::writeXlsx(bomb, std::vector<wb::Row>(3000, wb::Row{{1, 1.0}, {2, 2.0}}), 2);
     ASSERT_LT(std::filesystem::file_size(bomb), 100000u);
     EXPECT_NE(refusal(bomb, {.maxUnpackedBytes = 100000}).find("распакованная книга больше"), std::string::npos);
+    // One long shared string named by many cells: the copies count.
+    const auto copies = d.path / "copies.xlsx";
+    wb::writeXlsx(copies, std::vector<wb::Row>(100, wb::Row{{1, std::string(1000, 'c')}}), 1);
+    EXPECT_NE(refusal(copies, {.maxUnpackedBytes = 60000}).find("текст ячеек листа больше"), std::string::npos);
     // Columns beyond those kept still count for the extent.
     const Sheet s = readWorkbook(path, {.keepColumns = 2});
     EXPECT_EQ(s.lastColumn, 6);
