@@ -37,11 +37,15 @@ std::string checkLineEnds(const model::LineSet& set, const ImportSettings& s) {
     if (s.choice != ImportChoice::AddLine) return {};
     // The two-measurement window checks the ends also for multi-line workbooks.
     if (s.multiLine && s.kind == ImportKind::OneMeasurement) return {};
-    for (int li = 1; li <= set.LineCount; ++li) {
-        const auto& l = set.line(li);
-        if (l.NameFrom == model::fitText(s.from, model::kNameLen) && l.NameTo == model::fitText(s.to, model::kNameLen))
-            return kLineExists;
+    std::string from, to;
+    try {
+        from = model::fitText(s.from, model::kNameLen);
+        to = model::fitText(s.to, model::kNameLen);
+    } catch (const model::TextError&) {
+        return {};  // no stored line can have such a name; the loading refuses it
     }
+    for (int li = 1; li <= set.LineCount; ++li)
+        if (set.line(li).NameFrom == from && set.line(li).NameTo == to) return kLineExists;
     return {};
 }
 
