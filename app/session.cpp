@@ -109,6 +109,16 @@ void Session::close() {
 }
 
 BatchLoad openBatchSession(Session& s, const std::filesystem::path& lineFile, int rulesEdition) {
+    BatchLoad out = openBatchCatalogues(s, rulesEdition);
+    if (!std::filesystem::exists(lineFile))
+        throw std::runtime_error("cannot open " + lineFile.string() + ": no such file");
+    catalogs::OpenLineFile(s.set, lineFile, s.cats.conductors);
+    s.config.FileName = lineFile.string();
+    s.markSaved();
+    return out;
+}
+
+BatchLoad openBatchCatalogues(Session& s, int rulesEdition) {
     BatchLoad out;
     s.config = model::PeekConfig(s.dataFolder);
     s.cats.RulesEdition = rulesEdition;
@@ -120,11 +130,6 @@ BatchLoad openBatchSession(Session& s, const std::filesystem::path& lineFile, in
             "no clearance tables: " + (s.dataFolder / catalogs::clearanceFileName(rulesEdition)).string() +
             " cannot be read");
     catalogs::useForNewSpans(s.set, s.cats);
-    if (!std::filesystem::exists(lineFile))
-        throw std::runtime_error("cannot open " + lineFile.string() + ": no such file");
-    catalogs::OpenLineFile(s.set, lineFile, s.cats.conductors);
-    s.config.FileName = lineFile.string();
-    s.markSaved();
     return out;
 }
 

@@ -83,5 +83,7 @@ struct BatchLoad {
     std::vector<std::string> catalogueErrors;
 };
 BatchLoad openBatchSession(Session& s, const std::filesystem::path& lineFile, int rulesEdition);
+// The same without a line file, for commands that may make a new one.
+BatchLoad openBatchCatalogues(Session& s, int rulesEdition);
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "cli/check.h"
 #include "cli/convert_commands.h"
 #include "cli/dump.h"
+#include "cli/import_commands.h"
 #include "cli/json.h"
 #include "cli/session.h"
 #include "engine/error.h"
@@ -30,7 +31,9 @@ const char* const kUsage =
     "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH]\n"
     "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH]\n"
     "  ksr convert-folder DIR [--flavour 1.9.2|1.9.3] [--suffix-new]\n"
-    "  ksr convert-catalogue FILE.cat\n";
+    "  ksr convert-catalogue FILE.cat\n"
+    "  ksr import WORKBOOK (--one|--two) --into FILE.ksr (--new-network|--add-line|--add-to-line N)\n"
+    "             [--voltage 110] [--from NAME --to NAME] [--multi] [--data DIR] [--force]\n";
 
 namespace {
 
@@ -334,6 +337,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "series") return cmdStudy(rest, out, err, false);
         if (cmd == "sweep") return cmdStudy(rest, out, err, true);
         if (isConvertCommand(cmd)) return runConvert(cmd, rest, out);
+        if (cmd == "import") return cmdImport(rest, out, err);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
         return kExitBadInput;

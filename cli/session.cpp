@@ -15,6 +15,13 @@ std::unique_ptr<app::Session> openSession(const Options& o, std::ostream& err) {
     return s;
 }
 
+std::unique_ptr<app::Session> openCatalogues(const Options& o, std::ostream& err) {
+    auto s = std::make_unique<app::Session>(model::executableFolder(), dataFolderOf(o));
+    auto loaded = app::openBatchCatalogues(*s, o.integer("pue", 6, 7).value_or(7));
+    for (const auto& e : loaded.catalogueErrors) err << "ksr: " << e << "\n";
+    return s;
+}
+
 bool twoPointMethod(const Options& o, const model::TySpan& span) {
     if (auto m = o.value("method")) {
         if (*m == "one") return false;

@@ -13,6 +13,8 @@ namespace cli {
 std::filesystem::path dataFolderOf(const Options& o);
 // Loads the session of the command's line file; damaged catalogues are reported on err.
 std::unique_ptr<app::Session> openSession(const Options& o, std::ostream& err);
+// The configuration and the catalogues only, for commands that may make a new line file.
+std::unique_ptr<app::Session> openCatalogues(const Options& o, std::ostream& err);
 // --method, or the method the span suggests.
 bool twoPointMethod(const Options& o, const model::TySpan& span);
 

@@ -5,7 +5,7 @@ set -euo pipefail
 build=${1:?build folder}; secs=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$(mktemp -d); trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old"
+mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old" "$corpus/book"
 # Small seeds: the fuzzer mutates faster on short inputs than on a whole network.
 python3 - "$corpus/line" <<'PY'
 import struct, sys, os
@@ -26,13 +26,36 @@ open(os.path.join(out, "line.bin"), "wb").write(rec)
 entry = bytes([2]) + "АС".encode("cp1251") + bytes(28) + struct.pack("<8f", 95, 16, 1.35, 0.51, 0.306, 0.004, 314, 125)
 open(os.path.join(out, "cat.bin"), "wb").write(bytes([1]) + entry + bytes(1020))
 PY
+# A small workbook of each kind: a hand-made .xlsx package and the .xls test fixtures.
+python3 - "$corpus/book" <<'PY'
+import sys, os, zipfile
+ns = ('xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+with zipfile.ZipFile(os.path.join(sys.argv[1], "mini.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("xl/workbook.xml", '<workbook %s><sheets><sheet name="A" sheetId="1" r:id="rId1"/></sheets></workbook>' % ns)
+    z.writestr("xl/_rels/workbook.xml.rels",
+               '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Id="rId1" Type="%sworksheet" Target="worksheets/sheet1.xml"/>'
+               '<Relationship Id="rId2" Type="%ssharedStrings" Target="sharedStrings.xml"/>'
+               '<Relationship Id="rId3" Type="%sstyles" Target="styles.xml"/></Relationships>' % (rel, rel, rel))
+    z.writestr("xl/sharedStrings.xml", '<sst %s><si><t>12-13</t></si><si><t>2хАС/300/39</t></si></sst>' % ns)
+    z.writestr("xl/styles.xml", '<styleSheet %s><cellXfs><xf numFmtId="0"/><xf numFmtId="22"/></cellXfs></styleSheet>' % ns)
+    z.writestr("xl/worksheets/sheet1.xml",
+               '<worksheet %s><sheetData><row r="3"><c r="A3" s="1"><v>40739.6</v></c><c r="B3" t="s"><v>0</v></c>'
+               '<c r="C3" t="s"><v>1</v></c><c r="D3"><v>2</v></c><c r="E3" t="inlineStr"><is><t>300,5</t></is></c>'
+               '<c r="F3" t="b"><v>1</v></c><c r="O3" t="inlineStr"><is><t>ВЛ 10кВ</t></is></c></row>'
+               '</sheetData></worksheet>' % ns)
+PY
+cp "$root"/tests/excel/fixtures/*.xls "$corpus/book/"
 for f in "$build"/glld.cat "$build"/hdg7.cat "$build"/ksr.cfg; do [ -f "$f" ] && cp "$f" "$corpus/cat/"; done
 cp "$root/../shared/examples/net1/glld.cat" "$corpus/cat/example-glld.cat" 2>/dev/null || true
-each=$(( secs / 3 > 0 ? secs / 3 : 1 ))
+targets=4
+part=$(( secs / targets > 0 ? secs / targets : 1 ))
 failed=0
 run() {  # name, max input length, corpus
   local log="$build/fuzz/$1.log"
-  if "$build/fuzz/$1" -max_total_time="$each" -max_len="$2" -rss_limit_mb=4096 "$3" >"$log" 2>&1; then
+  if "$build/fuzz/$1" -max_total_time="$part" -max_len="$2" -rss_limit_mb=4096 "$3" >"$log" 2>&1; then
     echo "fuzz $1: $(grep -Eo 'Done [0-9]+ runs' "$log" | tail -n1)"
   else
     echo "fuzz $1 FAILED:"; tail -n 40 "$log"; failed=$((failed + 1))
@@ -41,5 +64,6 @@ run() {  # name, max input length, corpus
 run fuzz_line_file 20000 "$corpus/line"
 run fuzz_catalogs 8000 "$corpus/cat"
 run fuzz_convert 20000 "$corpus/old"
-echo "fuzz: $((3 - failed)) passed, $failed failed"
+run fuzz_workbook 20000 "$corpus/book"
+echo "fuzz: $((targets - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,69 @@
+#pragma once
+// The first worksheet of a workbook, read without any office suite: .xlsx through a zip
+// and an XML reader, legacy .xls through libfreexl. Workbooks come from outside, so every
+// size is checked before it is trusted and a damaged file gives a message, never a crash.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace excel {
+
+// A workbook that cannot be read; the text says why, for the user.
+class WorkbookError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ReadLimits {
+    std::uint64_t maxUnpackedBytes = 200ull << 20;  // all parts of an .xlsx unpacked, or an .xls file
+    int maxRows = 100000;
+    int maxColumns = 1000;
+    std::size_t maxCellChars = 32767;  // Excel's own limit of a cell
+    // Cells right of this column are looked at for the sheet's extent but not kept.
+    int keepColumns = 1000;
+};
+
+enum class CellKind : std::uint8_t { Empty, Number, Text, Boolean, Error };
+
+struct Cell {
+    CellKind kind = CellKind::Empty;
+    bool date = false;  // a number shown with a date or time format: days since 1899-12-30
+    double number = 0;  // Number, Boolean (1/0)
+    std::string text;   // Text (UTF-8), Error (its code)
+    bool empty() const { return kind == CellKind::Empty; }
+};
+
+struct Sheet {
+    // The last row and column that hold a value (1-based; 0 when the sheet is empty).
+    int lastRow = 0;
+    int lastColumn = 0;
+    // rows[r - 1][c - 1]; a row is only as long as its last kept cell.
+    std::vector<std::vector<Cell>> rows;
+
+    // The cell at row, column (1-based); an empty cell where nothing is stored.
+    const Cell& cell(int row, int column) const;
+};
+
+// Reads the first worksheet; recognises the format by the file's first bytes.
+Sheet readWorkbook(const std::filesystem::path& path, const ReadLimits& limits = {});
+// The same from a whole .xlsx image.
+Sheet readXlsx(std::span<const std::uint8_t> bytes, const ReadLimits& limits = {});
+// The same from an .xls file (the library reads files only).
+Sheet readXls(const std::filesystem::path& path, const ReadLimits& limits = {});
+
+// Dates: days since 1899-12-30 with the time of day as the fraction. Encoding refuses a
+// calendar date or time that does not exist.
+struct DateParts {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+bool encodeDateTime(const DateParts& p, double& serial);
+DateParts decodeDateTime(double serial);  // rounded to the second
+
+// A cell as the preview shows it: text as is, numbers in their shortest form, dates as
+// "hour.minute.day.month.year", booleans as ИСТИНА/ЛОЖЬ.
+std::string cellText(const Cell& c);
+
+}  // namespace excel
