@@ -6,6 +6,7 @@
 
 #include "cli/check.h"
 #include "cli/dump.h"
+#include "cli/export_commands.h"
 #include "cli/json.h"
 #include "cli/session.h"
 #include "engine/error.h"
@@ -25,7 +26,9 @@ const char* const kUsage =
     "  ksr line-report FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save] [--jobs J]\n"
     "  ksr temp-report FILE.ksr (--line N | --all) [--data DIR] [--pue 6|7] [--out PATH]\n"
     "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH]\n"
-    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH]\n";
+    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH]\n"
+    "  ksr export FILE.ksr (--line N [--min] | --all) [--out PATH] [--source-conditions] [--data DIR] [--pue 6|7] "
+    "[--method one|two] [--jobs J]\n";
 
 namespace {
 
@@ -328,6 +331,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "temp-report") return cmdTempReport(rest, out);
         if (cmd == "series") return cmdStudy(rest, out, false);
         if (cmd == "sweep") return cmdStudy(rest, out, true);
+        if (cmd == "export") return cmdExport(rest, out, err);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
         return kExitBadInput;
