@@ -925,7 +925,13 @@ std::vector<std::uint8_t> Workbook::toBytes() const {
 
     zip_error_t err;
     zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(d.bytes.empty() ? nullptr : d.bytes.data(), d.bytes.size(), 0, &err);
+    // libzip gets a copy of its own: writing may clone the unchanged start of the archive
+    // into the new image, which then owns that memory.
+    void* image = std::malloc(std::max<std::size_t>(d.bytes.size(), 1));
+    if (!image) d.fail("out of memory");
+    if (!d.bytes.empty()) std::memcpy(image, d.bytes.data(), d.bytes.size());
+    zip_source_t* src = zip_source_buffer_create(image, d.bytes.size(), 1, &err);
+    if (!src) std::free(image);
     zip_t* za = src ? zip_open_from_source(src, 0, &err) : nullptr;
     if (!za) {
         std::string what = zip_error_strerror(&err);
