@@ -21,7 +21,7 @@ const std::filesystem::path kData = KSR_DATA_DIR;
 const std::filesystem::path kDemo = kData / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr";
 
 // The demo network as the batch tool opens it.
-struct Demo : ::testing::Test {
+struct ExportDemo : ::testing::Test {
     catalogs::Catalogues cats;
     model::LineSet set;
     engine::CalcContext ctx;
@@ -67,7 +67,7 @@ private:
 
 // After an export the line is what it was, except the bus wire counts below 1, which
 // become 1 when the source conditions are off.
-TEST_F(Demo, LineRestoredExceptWireCounts) {
+TEST_F(ExportDemo, LineRestoredExceptWireCounts) {
     for (bool source : {false, true}) {
         SCOPED_TRACE(source ? "source conditions" : "own conditions");
         catalogs::OpenLineFile(set, kDemo, cats.conductors);
@@ -97,7 +97,7 @@ TEST_F(Demo, LineRestoredExceptWireCounts) {
 
 // A bus row that cannot be computed names every bus record equal to it, writes nothing
 // and leaves the line as it was.
-TEST_F(Demo, FailingBusRow) {
+TEST_F(ExportDemo, FailingBusRow) {
     struct Case {
         const char* what;
         std::function<void(model::TyLine&)> damage;
@@ -131,7 +131,7 @@ TEST_F(Demo, FailingBusRow) {
 }
 
 // A span the line calculation rejects stops the export with its message once.
-TEST_F(Demo, RejectedSpanStopsOnce) {
+TEST_F(ExportDemo, RejectedSpanStopsOnce) {
     line().Spans[3].HseaMid = 0;
     const auto before = image();
     ExportResult r = excel::exportLine(line(), ctx, settings, target());
@@ -144,7 +144,7 @@ TEST_F(Demo, RejectedSpanStopsOnce) {
 
 // The breaking-force question is asked once per span, not once per temperature; No stops
 // the export without a workbook.
-TEST_F(Demo, BreakingForceQuestionAskedOnce) {
+TEST_F(ExportDemo, BreakingForceQuestionAskedOnce) {
     line().Spans[2].Frz = 0;
     line().Spans[5].Frz = 0;
     for (bool yes : {true, false}) {
@@ -163,7 +163,7 @@ TEST_F(Demo, BreakingForceQuestionAskedOnce) {
 }
 
 // A cancel at any point leaves no workbook and the line as it was.
-TEST_F(Demo, CancelLeavesNothing) {
+TEST_F(ExportDemo, CancelLeavesNothing) {
     line().CountWireInBus1 = 0;
     const auto before = image();
     for (int checks : {0, 1, 5, 40}) {
@@ -184,7 +184,7 @@ TEST_F(Demo, CancelLeavesNothing) {
 
 // A missing or damaged template gives one message naming it; nothing is computed or
 // written, an existing workbook of that name stays as it was.
-TEST_F(Demo, MissingOrDamagedTemplate) {
+TEST_F(ExportDemo, MissingOrDamagedTemplate) {
     TempDir mine;
     { std::ofstream(target()) << "previous"; }
     settings.templateFolders = {mine.path};
@@ -273,7 +273,7 @@ TEST(ExportNames, TemplateFolders) {
 }
 
 // The minimal export takes the two rows of smallest currents the line sheet computes.
-TEST_F(Demo, MinimalExportTakesRows33And34) {
+TEST_F(ExportDemo, MinimalExportTakesRows33And34) {
     ASSERT_TRUE(excel::exportLine(line(), ctx, settings, target()).written);
     Workbook sheet = Workbook::open(target());
     const auto minimal = dir.path / "min.xlsx";
@@ -290,7 +290,7 @@ TEST_F(Demo, MinimalExportTakesRows33And34) {
 
 // All lines: each line's head block one below the other; a line that stops the export
 // is named, nothing is written and no line changes.
-TEST_F(Demo, AllLines) {
+TEST_F(ExportDemo, AllLines) {
     model::TyLine second = line();
     second.LineNo = 7;
     second.NameTo = "ПС Лесная";
@@ -326,7 +326,7 @@ TEST_F(Demo, AllLines) {
 
 // A line longer than 1000 spans exports like any other: a line of many equal spans has the
 // line rows of one of them.
-TEST_F(Demo, LineOfMoreThan1000Spans) {
+TEST_F(ExportDemo, LineOfMoreThan1000Spans) {
     model::TyLine one = line();
     one.SpanCount = 1;
     one.Spans.resize(2);
@@ -342,7 +342,7 @@ TEST_F(Demo, LineOfMoreThan1000Spans) {
         for (int c = 6; c <= 19; ++c) EXPECT_EQ(a.cell(row, c).number, b.cell(row, c).number) << row << " " << c;
 }
 
-TEST_F(Demo, LineWithoutSpans) {
+TEST_F(ExportDemo, LineWithoutSpans) {
     line().SpanCount = 0;
     line().Spans.resize(1);
     ExportResult r = excel::exportLine(line(), ctx, settings, target());
