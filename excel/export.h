@@ -47,7 +47,8 @@ struct ExportSettings {
     // The breaking-force question of the line calculation; each span is asked once per
     // export. Unset: No.
     measure::Question ask;
-    // Progress over the whole export and its cancel button; called on the calling thread.
+    // Progress over the whole export (setProgress(done, 1000), back to 0 at the end) and its
+    // cancel button, asked between spans; called on the thread that runs the export.
     engine::Progress* progress = nullptr;
 };
 

@@ -444,9 +444,18 @@ struct Workbook::Impl {
             int prevCol = 0;
             for (auto c : r.children()) {
                 if (!isNamed(c, "c")) continue;
-                int cn = c.attribute("r") ? cellColumn(c) : prevCol + 1;
-                if (c.attribute("r") && parseCellRef(c.attribute("r").value()).row != rn)
-                    fail(sheet.part + ": cell " + c.attribute("r").value() + " in row " + std::to_string(rn));
+                int cn = prevCol + 1;
+                if (c.attribute("r")) {
+                    CellRef ref;
+                    try {
+                        ref = parseCellRef(c.attribute("r").value());
+                    } catch (const std::invalid_argument&) {
+                        fail(sheet.part + ": \"" + c.attribute("r").value() + "\" is not a cell address");
+                    }
+                    if (ref.row != rn)
+                        fail(sheet.part + ": cell " + c.attribute("r").value() + " in row " + std::to_string(rn));
+                    cn = ref.col;
+                }
                 if (cn <= prevCol || cn > kMaxColumn)
                     fail(sheet.part + ": cells out of order in row " + std::to_string(rn));
                 if (!c.attribute("r")) c.append_attribute("r") = cellName(rn, cn).c_str();

@@ -5,7 +5,7 @@ set -euo pipefail
 build=${1:?build folder}; secs=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$(mktemp -d); trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/line" "$corpus/cat"
+mkdir -p "$corpus/line" "$corpus/cat" "$corpus/xlsx"
 # Small seeds: the fuzzer mutates faster on short inputs than on a whole network.
 python3 - "$corpus/line" <<'PY'
 import struct, sys, os
@@ -18,7 +18,8 @@ open(os.path.join(out, "empty.ksr"), "wb").write(struct.pack("<i", 0))
 PY
 for f in "$build"/glld.cat "$build"/hdg7.cat "$build"/ksr.cfg; do [ -f "$f" ] && cp "$f" "$corpus/cat/"; done
 cp "$root/../shared/examples/net1/glld.cat" "$corpus/cat/example-glld.cat" 2>/dev/null || true
-half=$(( secs / 2 > 0 ? secs / 2 : 1 ))
+for f in "$build"/*.xlsx; do [ -f "$f" ] && cp "$f" "$corpus/xlsx/"; done
+half=$(( secs / 3 > 0 ? secs / 3 : 1 ))
 failed=0
 run() {  # name, max input length, corpus
   local log="$build/fuzz/$1.log"
@@ -30,5 +31,6 @@ run() {  # name, max input length, corpus
 }
 run fuzz_line_file 20000 "$corpus/line"
 run fuzz_catalogs 8000 "$corpus/cat"
-echo "fuzz: $((2 - failed)) passed, $failed failed"
+run fuzz_workbook 16000 "$corpus/xlsx"
+echo "fuzz: $((3 - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -199,6 +199,11 @@ TEST(Workbook, DamagedFilesAreRefused) {
              p["xl/worksheets/sheet1.xml"] =
                  "<worksheet><sheetData><row r=\"3\"><c r=\"A4\"/></row></sheetData></worksheet>";
          }},
+        {"cell address malformed",
+         [](auto& p) {
+             p["xl/worksheets/sheet1.xml"] =
+                 "<worksheet><sheetData><row r=\"3\"><c r=\"A3\"/><c r=\"3B\"/></row></sheetData></worksheet>";
+         }},
         {"shared strings malformed", [](auto& p) { p["xl/sharedStrings.xml"] = "<sst><si>"; }},
     };
     for (const auto& c : cases) {
