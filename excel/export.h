@@ -45,7 +45,7 @@ struct ExportSettings {
     // The measurement method of a line; unset: the context's for every line.
     std::function<bool(const model::TyLine&)> twoPointMethod;
     // The breaking-force question of the line calculation; each span is asked once per
-    // export. Unset: No.
+    // export, on the thread that runs it. Unset: No.
     measure::Question ask;
     // Progress over the whole export (setProgress(done, 1000), back to 0 at the end) and its
     // cancel button, asked between spans; called on the thread that runs the export.
