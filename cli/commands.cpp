@@ -11,6 +11,7 @@
 #include "cli/check.h"
 #include "cli/convert_commands.h"
 #include "cli/dump.h"
+#include "cli/export_commands.h"
 #include "cli/import_commands.h"
 #include "cli/json.h"
 #include "cli/session.h"
@@ -33,7 +34,9 @@ const char* const kUsage =
     "  ksr convert-folder DIR [--flavour 1.9.2|1.9.3] [--suffix-new]\n"
     "  ksr convert-catalogue FILE.cat\n"
     "  ksr import WORKBOOK (--one|--two) --into FILE.ksr (--new-network|--add-line|--add-to-line N)\n"
-    "             [--voltage 110] [--from NAME --to NAME] [--multi] [--data DIR] [--force]\n";
+    "             [--voltage 110] [--from NAME --to NAME] [--multi] [--data DIR] [--force]\n"
+    "  ksr export FILE.ksr (--line N [--min] | --all) [--out PATH] [--source-conditions] [--data DIR] [--pue 6|7] "
+    "[--method one|two] [--jobs J]\n";
 
 namespace {
 
@@ -338,6 +341,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "sweep") return cmdStudy(rest, out, err, true);
         if (isConvertCommand(cmd)) return runConvert(cmd, rest, out);
         if (cmd == "import") return cmdImport(rest, out, err);
+        if (cmd == "export") return cmdExport(rest, out, err);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
         return kExitBadInput;

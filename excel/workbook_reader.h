@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace excel {
+#include "excel/workbook_error.h"
 
-// A workbook that cannot be read; the text says why, for the user.
-class WorkbookError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace excel {
 
 struct ReadLimits {
     std::uint64_t maxUnpackedBytes = 200ull << 20;  // all parts of an .xlsx unpacked, or an .xls file

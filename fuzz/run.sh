@@ -5,7 +5,7 @@ set -euo pipefail
 build=${1:?build folder}; secs=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$(mktemp -d); trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old" "$corpus/book"
+mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old" "$corpus/book" "$corpus/xlsx"
 # Small seeds: the fuzzer mutates faster on short inputs than on a whole network.
 python3 - "$corpus/line" <<'PY'
 import struct, sys, os
@@ -50,7 +50,8 @@ PY
 cp "$root"/tests/excel/fixtures/*.xls "$corpus/book/"
 for f in "$build"/glld.cat "$build"/hdg7.cat "$build"/ksr.cfg; do [ -f "$f" ] && cp "$f" "$corpus/cat/"; done
 cp "$root/../shared/examples/net1/glld.cat" "$corpus/cat/example-glld.cat" 2>/dev/null || true
-targets=4
+for f in "$build"/*.xlsx; do [ -f "$f" ] && cp "$f" "$corpus/xlsx/"; done
+targets=5
 part=$(( secs / targets > 0 ? secs / targets : 1 ))
 failed=0
 run() {  # name, max input length, corpus
@@ -65,5 +66,6 @@ run fuzz_line_file 20000 "$corpus/line"
 run fuzz_catalogs 8000 "$corpus/cat"
 run fuzz_convert 20000 "$corpus/old"
 run fuzz_workbook 20000 "$corpus/book"
+run fuzz_xlsx_edit 16000 "$corpus/xlsx"
 echo "fuzz: $((targets - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

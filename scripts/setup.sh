@@ -10,6 +10,7 @@ pkgs=(
   clang libclang-rt-14-dev
   nlohmann-json3-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev python3-xlwt
+  python3-openpyxl
   xvfb xauth fonts-dejavu-core
 )
 

@@ -16,5 +16,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir bu
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKSR_WERROR=ON -DKSR_FUZZ=ON \
   -DKSR_BENCH=OFF -DKSR_UI=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_line_file fuzz_catalogs fuzz_convert fuzz_workbook
+cmake --build build-fuzz -j "$jobs" --target fuzz_line_file fuzz_catalogs fuzz_convert fuzz_workbook fuzz_xlsx_edit \
+  export_templates
 bash fuzz/run.sh build-fuzz "${KSR_FUZZ_SECONDS:-60}"

@@ -1,0 +1,61 @@
+#include "cli/export_commands.h"
+
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "excel/export.h"
+#include "model/config.h"
+#include "model/files.h"
+
+namespace cli {
+
+namespace {
+
+// --out as given, or, when it names a folder or is left out (the line file's folder), the
+// file named after the line or the network in that folder.
+std::filesystem::path target(const Options& o, const std::string& name) {
+    std::filesystem::path p = o.value("out").value_or("");
+    if (p.empty()) p = std::filesystem::path(o.file()).parent_path();
+    if (p.empty()) p = ".";
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec) ? p / name : p;
+}
+
+}  // namespace
+
+int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o(args, {"data", "pue", "method", "line", "out", "jobs"}, {"min", "all", "source-conditions"});
+    if (o.has("all") == o.has("line")) throw UsageError("export needs either --line N or --all");
+    if (o.has("all") && o.has("min")) throw UsageError("--min exports one line, not --all");
+    auto session = openSession(o, err);
+    app::Session& s = *session;
+    const engine::CalcContext ctx = s.context();
+
+    excel::ExportSettings settings;
+    settings.sourceConditions = o.has("source-conditions");
+    // Templates of the data folder (--data) come before those beside the program.
+    settings.templateFolders = excel::templateFolders(s.dataFolder, model::executableFolder());
+    settings.jobs = o.integer("jobs", 1, 1024).value_or(0);
+    settings.ask = [](const std::string&) { return true; };  // as line-report answers it
+    settings.twoPointMethod = [&o](const model::TyLine& l) {
+        return l.SpanCount >= 1 && twoPointMethod(o, l.Spans[1]);
+    };
+
+    excel::ExportResult res;
+    if (o.has("all")) {
+        res = excel::exportAllLines(s.set, ctx, settings, target(o, excel::allLinesWorkbookName(s.openFile())));
+    } else {
+        if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
+        model::TyLine& line = s.set.line(o.requiredInteger("line", 1, s.set.LineCount));
+        res = o.has("min") ? excel::exportLineMinimal(line, ctx, settings, target(o, excel::minimalWorkbookName(line)))
+                           : excel::exportLine(line, ctx, settings, target(o, excel::lineWorkbookName(line)));
+    }
+    const std::string where = res.line > 0 ? "line " + std::to_string(res.line) + ": " : "";
+    for (const auto& m : res.messages) err << where << m.text << "\n";
+    if (!res.written) return kExitBadInput;
+    out << "wrote " << model::pathText(res.path) << "\n";
+    return kExitOk;
+}
+
+}  // namespace cli

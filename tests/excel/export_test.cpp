@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "catalogs/catalogues.h"
+#include "excel/export.h"
+#include "excel/layout.h"
+#include "excel_test_util.h"
+#include "model/files.h"
+#include "model/line_file.h"
+
+using excel::Cell;
+using excel::ExportResult;
+using excel::ExportSettings;
+using excel::Workbook;
+using testutil::TempDir;
+
+namespace {
+
+const std::filesystem::path kData = KSR_DATA_DIR;
+const std::filesystem::path kDemo = kData / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr";
+
+// The demo network as the batch tool opens it.
+struct ExportDemo : ::testing::Test {
+    catalogs::Catalogues cats;
+    model::LineSet set;
+    engine::CalcContext ctx;
+    ExportSettings settings;
+    TempDir dir;
+
+    void SetUp() override {
+        catalogs::LoadCatalogues(cats, kData, "glld.cat");
+        catalogs::OpenLineFile(set, kDemo, cats.conductors);
+        ctx.clearances = &cats.clearances;
+        settings.templateFolders = {kData};
+        settings.jobs = 2;
+    }
+    model::TyLine& line() { return set.line(1); }
+    std::filesystem::path target() const { return dir.path / "out.xlsx"; }
+    std::vector<std::uint8_t> image() const { return model::serializeLineFile(set); }
+};
+
+std::vector<std::string> texts(const ExportResult& r) {
+    std::vector<std::string> out;
+    for (const auto& m : r.messages) out.push_back(m.text);
+    return out;
+}
+
+class CancelAfter : public engine::Progress {
+public:
+    explicit CancelAfter(int checks) : left_(checks) {}
+    void setProgress(int done, int total) override {
+        EXPECT_GE(done, 0);
+        EXPECT_LE(done, total);
+        if (done > 0) {
+            EXPECT_GE(done, last_);
+            last_ = done;
+        }
+    }
+    bool cancelled() override { return --left_ < 0; }
+
+private:
+    int left_, last_ = 0;
+};
+
+}  // namespace
+
+// After an export the line is what it was, except the bus wire counts below 1, which
+// become 1 when the source conditions are off.
+TEST_F(ExportDemo, LineRestoredExceptWireCounts) {
+    for (bool source : {false, true}) {
+        SCOPED_TRACE(source ? "source conditions" : "own conditions");
+        catalogs::OpenLineFile(set, kDemo, cats.conductors);
+        line().CountWireInBus1 = 0;
+        line().CountWireInBus4 = -3;
+        const auto before = image();
+        settings.sourceConditions = source;
+        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
+        if (source) {
+            EXPECT_EQ(image(), before);
+        } else {
+            EXPECT_EQ(line().CountWireInBus1, 1);
+            EXPECT_EQ(line().CountWireInBus4, 1);
+            line().CountWireInBus1 = 0;
+            line().CountWireInBus4 = -3;
+            EXPECT_EQ(image(), before);
+        }
+        // The bus rows are computed with one wire, not none.
+        Workbook wb = Workbook::open(target());
+        EXPECT_EQ(wb.cell("E9").text, "АС");
+        EXPECT_EQ(wb.cell("E23").text, "А");
+        EXPECT_GT(wb.cell("F9").number, 0);
+        EXPECT_GT(wb.cell("F23").number, 0);
+    }
+}
+
+// A bus row that cannot be computed names every bus record equal to it, writes nothing
+// and leaves the line as it was.
+TEST_F(ExportDemo, FailingBusRow) {
+    struct Case {
+        const char* what;
+        std::function<void(model::TyLine&)> damage;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"equal bus connections",
+         [](model::TyLine& l) { l.Bus1.R20 = l.Bus2.R20 = 0; },
+         {"Ошибка при расчёте ошиновки 1", "Ошибка при расчёте ошиновки 2"}},
+        {"busbar of end 1", [](model::TyLine& l) { l.Bus3.R20 = 0; }, {"Ошибка при расчёте шины 1"}},
+        {"busbar of end 2 after an empty bus",
+         [](model::TyLine& l) {
+             l.Bus2.Mark.clear();
+             l.Bus4.AlfaR = -1;
+         },
+         {"Ошибка при расчёте шины 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogs::OpenLineFile(set, kDemo, cats.conductors);
+        c.damage(line());
+        line().CountWireInBus1 = 0;
+        const auto before = image();
+        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        EXPECT_FALSE(r.written);
+        EXPECT_EQ(texts(r), c.messages);
+        for (const auto& m : r.messages) EXPECT_EQ(m.kind, excel::MessageKind::Error);
+        EXPECT_FALSE(std::filesystem::exists(target()));
+        EXPECT_EQ(image(), before);
+    }
+}
+
+// A span the line calculation rejects stops the export with its message once.
+TEST_F(ExportDemo, RejectedSpanStopsOnce) {
+    line().Spans[3].HseaMid = 0;
+    const auto before = image();
+    ExportResult r = excel::exportLine(line(), ctx, settings, target());
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(texts(r),
+              std::vector<std::string>{"не задан уровень моря в пролёте 43 - 44 по замеру в середине пролёта"});
+    EXPECT_FALSE(std::filesystem::exists(target()));
+    EXPECT_EQ(image(), before);
+}
+
+// The breaking-force question is asked once per span, not once per temperature; No stops
+// the export without a workbook.
+TEST_F(ExportDemo, BreakingForceQuestionAskedOnce) {
+    line().Spans[2].Frz = 0;
+    line().Spans[5].Frz = 0;
+    for (bool yes : {true, false}) {
+        std::vector<std::string> asked;
+        settings.ask = [&](const std::string& q) {
+            asked.push_back(q);
+            return yes;
+        };
+        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        EXPECT_EQ(r.written, yes);
+        EXPECT_EQ(asked.size(), yes ? 2u : 1u);
+        EXPECT_NE(asked.front().find("(пролёт 42 - 43)"), std::string::npos) << asked.front();
+        EXPECT_TRUE(r.messages.empty()) << ::testing::PrintToString(texts(r));
+        std::filesystem::remove(target());
+    }
+}
+
+// A cancel at any point leaves no workbook and the line as it was.
+TEST_F(ExportDemo, CancelLeavesNothing) {
+    line().CountWireInBus1 = 0;
+    const auto before = image();
+    for (int checks : {0, 1, 5, 40}) {
+        CancelAfter progress(checks);
+        settings.progress = &progress;
+        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        EXPECT_TRUE(r.cancelled) << checks;
+        EXPECT_FALSE(r.written);
+        EXPECT_TRUE(r.messages.empty());
+        EXPECT_FALSE(std::filesystem::exists(target()));
+        EXPECT_EQ(image(), before);
+        ExportResult all = excel::exportAllLines(set, ctx, settings, target());
+        EXPECT_TRUE(all.cancelled);
+        EXPECT_FALSE(std::filesystem::exists(target()));
+        EXPECT_EQ(image(), before);
+    }
+}
+
+// A missing or damaged template gives one message naming it; nothing is computed or
+// written, an existing workbook of that name stays as it was.
+TEST_F(ExportDemo, MissingOrDamagedTemplate) {
+    TempDir mine;
+    { std::ofstream(target()) << "previous"; }
+    settings.templateFolders = {mine.path};
+    struct Case {
+        const char* what;
+        std::function<ExportResult()> run;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"line", [&] { return excel::exportLine(line(), ctx, settings, target()); }, excel::kLineTemplate},
+        {"minimal", [&] { return excel::exportLineMinimal(line(), ctx, settings, target()); }, excel::kLineTemplate},
+        {"all", [&] { return excel::exportAllLines(set, ctx, settings, target()); }, excel::kLineTemplate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportResult r = c.run();
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_NE(r.messages[0].text.find(c.names), std::string::npos) << r.messages[0].text;
+        EXPECT_NE(r.messages[0].text.find(mine.path.string()), std::string::npos) << r.messages[0].text;
+        EXPECT_FALSE(r.written);
+    }
+    // Damaged: a file of that name that is no workbook, or a workbook without its sheet.
+    { std::ofstream(mine.path / excel::kLineTemplate) << "PK not really"; }
+    std::filesystem::copy_file(kData / excel::kMinimalTemplate, mine.path / excel::kMinimalTemplate);
+    auto parts = testutil::workbookParts("<sheetData/>");
+    parts.erase("xl/worksheets/sheet1.xml");
+    const auto broken = testutil::zipOf(parts);
+    model::writeFileAtomically(mine.path / excel::kSummaryTemplate, broken);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportResult r = c.run();
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_NE(r.messages[0].text.find((mine.path / excel::kLineTemplate).string()), std::string::npos)
+            << r.messages[0].text;
+    }
+    std::filesystem::copy_file(kData / excel::kLineTemplate, mine.path / excel::kLineTemplate,
+                               std::filesystem::copy_options::overwrite_existing);
+    ExportResult r = excel::exportAllLines(set, ctx, settings, target());
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].text.find(excel::kSummaryTemplate), std::string::npos) << r.messages[0].text;
+    std::ifstream in(target());
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "previous");
+}
+
+// File names never leave the chosen folder and never hit a device name.
+TEST(ExportNames, SafeFileNames) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"ПС Северная", "ПС Заречная", "ПС Северная ПС Заречная.xlsx"},
+        {"../..", "etc/passwd", "_._.. etc_passwd.xlsx"},
+        {"a\\b", "c:d*e?f", "a_b c_d_e_f.xlsx"},
+        {"\"<x>\"", "|y|", "__x__ _y_.xlsx"},
+        {"tab\there", "new\nline", "tab_here new_line.xlsx"},
+        {".hidden", "", "_hidden .xlsx"},
+        {"CON", "", "_CON .xlsx"},
+        {"nul.txt", "x", "_nul.txt x.xlsx"},
+        {"Com1", "", "_Com1 .xlsx"},
+        {"LPT10", "", "LPT10 .xlsx"},
+        {"CONSOLE", "", "CONSOLE .xlsx"},
+    };
+    for (const auto& c : cases) {
+        model::TyLine l;
+        l.NameFrom = c.from;
+        l.NameTo = c.to;
+        EXPECT_EQ(excel::lineWorkbookName(l), c.name) << c.from << "|" << c.to;
+    }
+    model::TyLine l;
+    l.NameFrom = "ПС А";
+    l.NameTo = "ПС/Б";
+    EXPECT_EQ(excel::minimalWorkbookName(l), "ПС А ПС_Б (минимальная выгрузка).xlsx");
+    EXPECT_EQ(excel::allLinesWorkbookName("/data/ВЛ 110 кВ Северная - Заречная.ksr"),
+              "Все линии ВЛ 110 кВ Северная - Заречная.xlsx");
+    EXPECT_EQ(excel::allLinesWorkbookName(".ksr"), "Все линии _ksr.xlsx");
+}
+
+TEST(ExportNames, TemplateFolders) {
+    TempDir a, b;
+    EXPECT_EQ(excel::templateFolders(a.path, b.path), (std::vector<std::filesystem::path>{a.path, b.path}));
+    EXPECT_EQ(excel::templateFolders(a.path, a.path / "."), (std::vector<std::filesystem::path>{a.path}));
+}
+
+// The minimal export takes the two rows of smallest currents the line sheet computes.
+TEST_F(ExportDemo, MinimalExportTakesRows33And34) {
+    ASSERT_TRUE(excel::exportLine(line(), ctx, settings, target()).written);
+    Workbook sheet = Workbook::open(target());
+    const auto minimal = dir.path / "min.xlsx";
+    ExportResult r = excel::exportLineMinimal(line(), ctx, settings, minimal);
+    ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
+    Workbook wb = Workbook::open(minimal);
+    EXPECT_EQ(wb.cell("A4").text, sheet.cell("B5").text);
+    for (int k = 0; k < 14; ++k) {
+        EXPECT_EQ(wb.cell(4, 2 + k).number, sheet.cell(33, 6 + k).number) << k;
+        EXPECT_EQ(wb.cell(5, 2 + k).number, sheet.cell(34, 6 + k).number) << k;
+    }
+    EXPECT_EQ(wb.cell("P4").text, "ДДТН");
+}
+
+// All lines: each line's head block one below the other; a line that stops the export
+// is named, nothing is written and no line changes.
+TEST_F(ExportDemo, AllLines) {
+    model::TyLine second = line();
+    second.LineNo = 7;
+    second.NameTo = "ПС Лесная";
+    second.CountWireInBus2 = 0;
+    set.Lines.push_back(second);
+    set.LineCount = 2;
+    line().CountWireInBus1 = 0;
+    const auto before = image();
+    second.Spans[2].HseaMid = 0;
+    set.Lines[2] = second;
+    const auto stopped = image();
+    ExportResult r = excel::exportAllLines(set, ctx, settings, target());
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(image(), stopped);
+
+    set.Lines[2].Spans[2].HseaMid = set.Lines[1].Spans[2].HseaMid;
+    ASSERT_EQ(image(), before);
+    r = excel::exportAllLines(set, ctx, settings, target());
+    ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
+    EXPECT_EQ(line().CountWireInBus1, 1);
+    EXPECT_EQ(set.line(2).CountWireInBus2, 1);
+    Workbook wb = Workbook::open(target());
+    EXPECT_EQ(wb.cell("A5").number, 112);
+    EXPECT_EQ(wb.cell("A39").number, 7);
+    EXPECT_EQ(wb.cell("B39").text, "ВЛ 110кВ ПС Северная-ПС Лесная");
+    EXPECT_EQ(wb.cell("A35").text, wb.cell("A1").text);
+    for (int c = 6; c <= 20; ++c) EXPECT_EQ(wb.cell(39, c).number, wb.cell(5, c).number) << c;
+    EXPECT_EQ(wb.cell("T39").text, wb.cell("T5").text);
+    EXPECT_EQ(wb.cell("A6").kind, Cell::Kind::Empty);
+}
+
+// A line longer than 1000 spans exports like any other: a line of many equal spans has the
+// line rows of one of them.
+TEST_F(ExportDemo, LineOfMoreThan1000Spans) {
+    model::TyLine one = line();
+    one.SpanCount = 1;
+    one.Spans.resize(2);
+    model::TyLine many = one;
+    many.SpanCount = 1001;
+    many.Spans.resize(1002, one.Spans[1]);
+    const auto oneFile = dir.path / "one.xlsx", manyFile = dir.path / "many.xlsx";
+    ASSERT_TRUE(excel::exportLine(one, ctx, settings, oneFile).written);
+    ExportResult r = excel::exportLine(many, ctx, settings, manyFile);
+    ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
+    Workbook a = Workbook::open(oneFile), b = Workbook::open(manyFile);
+    for (int row : {5, 6})
+        for (int c = 6; c <= 19; ++c) EXPECT_EQ(a.cell(row, c).number, b.cell(row, c).number) << row << " " << c;
+}
+
+TEST_F(ExportDemo, LineWithoutSpans) {
+    line().SpanCount = 0;
+    line().Spans.resize(1);
+    ExportResult r = excel::exportLine(line(), ctx, settings, target());
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(texts(r), std::vector<std::string>{"Создайте пролёт"});
+}
