@@ -18,9 +18,12 @@
 #include "measure/initial_state.h"
 #include "ui/about_box.h"
 #include "ui/catalog_window.h"
+#include "ui/initial_data_page.h"
 #include "ui/ko_window.h"
+#include "ui/line_calc_page.h"
 #include "ui/line_page.h"
-#include "ui/pages.h"
+#include "ui/span_calc_page.h"
+#include "ui/span_page.h"
 #include "ui/thread_worker.h"
 
 namespace ui {
@@ -63,6 +66,8 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
 
     buildMenu();
     buildToolBar();
+    setUpSpans();
+    setUpExcel();
 
     auto* p1 = new QLabel(QStringLiteral("версия 1.9.3"));
     p1->setMinimumWidth(200);
@@ -95,12 +100,14 @@ void TForm1::buildMenu() {
     add(dataMenu, QStringLiteral("Линии"), [this] { pages_->setCurrentIndex(0); });
     add(dataMenu, QStringLiteral("Параметры пролетов"), [this] { pages_->setCurrentIndex(1); });
     add(dataMenu, QStringLiteral("Исходные данные"), [this] { pages_->setCurrentIndex(2); });
-    add(dataMenu, QStringLiteral("Замеры параметров..."), [this] { notYet(QStringLiteral("Замеры параметров")); });
+    add(dataMenu, QStringLiteral("Замеры параметров..."), [this] { showMeasurements(); });
     auto* excel = menuBar()->addMenu(QStringLiteral("Загрузка/Выгрузка в Excel"));
-    for (const char* t :
-         {"Загрузить данные из Excel по одному замеру", "Загрузить данные из Excel  по двум замерам",
-          "Выгрузить в Excel", "Выгрузить в Excel(Минимальная выгрузка)", "Выгрузить в Excel все линии"})
-        add(excel, QString::fromUtf8(t), [this, t] { notYet(QString::fromUtf8(t)); });
+    add(excel, QStringLiteral("Загрузить данные из Excel по одному замеру"), [this] { importExcel(true); });
+    add(excel, QStringLiteral("Загрузить данные из Excel  по двум замерам"), [this] { importExcel(false); });
+    add(excel, QStringLiteral("Выгрузить в Excel"), [this] { exportExcel(ExcelExport::Line); });
+    add(excel, QStringLiteral("Выгрузить в Excel(Минимальная выгрузка)"),
+        [this] { exportExcel(ExcelExport::Minimal); });
+    add(excel, QStringLiteral("Выгрузить в Excel все линии"), [this] { exportExcel(ExcelExport::AllLines); });
     auto* calc = menuBar()->addMenu(QStringLiteral("Расчет"));
     add(calc, QStringLiteral("Расчет пролета"), [this] { spanCalculationFromMenu(); });
     add(calc, QStringLiteral("Расчет ВЛ"), [this] { pages_->setCurrentIndex(4); });
@@ -136,11 +143,11 @@ void TForm1::buildToolBar() {
     add("SBRas", QStringLiteral("Расчет ВЛ"), QStyle::SP_MediaSeekForward, [this] { lineCalculation(); });
     tb->addSeparator();
     add("SpeedButtonCp", QStringLiteral("Копировать данные в буфер"), QStyle::SP_FileDialogDetailedView,
-        [this] { notYet(QStringLiteral("Копировать данные в буфер")); });
+        [this] { copySpanToBuffer(); });
     add("SpeedButtonPt", QStringLiteral("Вставить данные из буфера"), QStyle::SP_FileDialogContentsView,
-        [this] { notYet(QStringLiteral("Вставить данные из буфера")); });
+        [this] { pasteSpanFromBuffer(); });
     add("SpeedButton16", QStringLiteral("Скопировать вид пролета в буфер"), QStyle::SP_DesktopIcon,
-        [this] { notYet(QStringLiteral("Вид пролета")); });
+        [this] { copySpanView(); });
     add("SBCat", QStringLiteral("Каталог"), QStyle::SP_FileDialogListView, [this] { showCatalogue(-1); });
     tb->addSeparator();
     add("SpeedButtonLoadExcel", QStringLiteral("Загрузить данные из Excel по одному замеру"), QStyle::SP_ArrowDown,
@@ -276,51 +283,6 @@ void TForm1::chooseFolder() { afterFolderCheck(app::chooseFolder(session_, *aske
 void TForm1::showMessages(const std::vector<app::Message>& messages) {
     for (const auto& m : messages)
         asker_->ask(m.text, boxOf(m.kind), Buttons::Yes, m.kind == app::MessageKind::Error ? "Ошибка" : "");
-}
-
-void TForm1::spanCalculation() {
-    const auto* span = app::currentSpan(session_);
-    if (span) session_.twoPointMethod = model::suggestsTwoPointMethod(*span);
-    auto res = app::calculateSpan(session_, *asker_);
-    showMessages(res.messages);
-    if (res.report) {
-        spanCalcPage_->showReport(res.report->report);
-        pages_->setCurrentIndex(3);
-    }
-}
-
-void TForm1::spanCalculationFromMenu() {
-    const auto* span = app::currentSpan(session_);
-    if (span) session_.twoPointMethod = model::suggestsTwoPointMethod(*span);
-    auto res = app::reportSpan(session_);
-    showMessages(res.messages);
-    if (res.report) {
-        spanCalcPage_->showReport(res.report->report);
-        pages_->setCurrentIndex(3);
-    }
-}
-
-void TForm1::lineCalculation() {
-    const auto* line = app::currentLine(session_);
-    if (!line) return;
-    session_.twoPointMethod = line->SpanCount >= 1 && model::suggestsTwoPointMethod(line->Spans[1]);
-    auto res = app::calculateLine(session_, *asker_, *worker_);
-    if (res.cancelled) return;
-    // The report first: what is said after it refers to it.
-    if (res.report) lineCalcPage_->showReport(res.report->report);
-    pages_->setCurrentIndex(4);
-    showMessages(res.messages);
-}
-
-void TForm1::tempReport(bool allLines) {
-    auto r = app::permissibleTemperatures(session_, *worker_, allLines, session_.dataFolder / "ksrras.txt");
-    if (!r.error.empty()) {
-        asker_->tell(r.error, Box::Error);
-        return;
-    }
-    if (!r.report) return;
-    lineCalcPage_->showReport(*r.report);
-    pages_->setCurrentIndex(4);
 }
 
 void TForm1::setRulesEdition(int edition) {

@@ -49,10 +49,20 @@ public:
     void deleteFileRow(int row);
     void chooseFolder();
     void selectLine(int line);
+    // Spans (main_window_spans.cpp).
+    void copySpanToBuffer();
+    void pasteSpanFromBuffer();
+    void showMeasurements();
+    // Calculations (main_window_calc.cpp).
     void spanCalculation();
     void spanCalculationFromMenu();
     void lineCalculation();
     void tempReport(bool allLines);
+    void copySpanView();
+    // Excel (main_window_excel.cpp).
+    enum class ExcelExport { Line, Minimal, AllLines };
+    void importExcel(bool byOneMeasurement);
+    void exportExcel(ExcelExport kind);
     void setRulesEdition(int edition);
     void showAbout();
     void showCatalogue(int page);
@@ -81,6 +91,9 @@ private:
     void afterFolderCheck(app::FolderCheck r);
     void notYet(const QString& what);
     void setBusy(bool busy);
+    // Parts of the construction that live with their commands.
+    void setUpSpans();
+    void setUpExcel();
 
     app::Session& session_;
     std::unique_ptr<Asker> ownAsker_;
@@ -88,6 +101,7 @@ private:
     QTabWidget* pages_ = nullptr;
     LinePage* linePage_ = nullptr;
     SpanPage* spanPage_ = nullptr;
+    friend class SpanPage;
     InitialDataPage* initialDataPage_ = nullptr;
     SpanCalcPage* spanCalcPage_ = nullptr;
     LineCalcPage* lineCalcPage_ = nullptr;

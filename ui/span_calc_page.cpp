@@ -1,4 +1,4 @@
-#include "ui/pages.h"
+#include "ui/span_calc_page.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -18,16 +18,6 @@ QLabel* comingLater(QWidget* page, const QString& text) {
     return label;
 }
 }  // namespace
-
-SpanPage::SpanPage(QWidget* parent) : QWidget(parent) {
-    setObjectName("TSVnUsl");
-    comingLater(this, QStringLiteral("Параметры пролетов текущей линии появятся в следующей версии программы."));
-}
-
-InitialDataPage::InitialDataPage(QWidget* parent) : QWidget(parent) {
-    setObjectName("TabSheetSP");
-    comingLater(this, QStringLiteral("Исходные данные пролетов появятся в следующей версии программы."));
-}
 
 SpanCalcPage::SpanCalcPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheetRez");
@@ -51,14 +41,5 @@ void SpanCalcPage::showReport(const engine::Report& r) {
     report_->setReport(r);
     sub_->setCurrentIndex(0);
 }
-
-LineCalcPage::LineCalcPage(QWidget* parent) : QWidget(parent) {
-    setObjectName("TabSheet1");
-    report_ = new ReportView;
-    report_->setObjectName("RichEdit1");
-    (new QVBoxLayout(this))->addWidget(report_);
-}
-
-void LineCalcPage::showReport(const engine::Report& r) { report_->setReport(r); }
 
 }  // namespace ui
