@@ -11,7 +11,8 @@
 
 namespace model {
 
-const char* const kReferenceFiles[] = {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat", nullptr};
+const char* const kReferenceFiles[] = {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat",
+                                       "LODL.txt", nullptr};
 
 std::vector<std::uint8_t> serializeConfig(const Config& c) {
     std::vector<std::uint8_t> out;

@@ -273,8 +273,10 @@ int main(int argc, char** argv) {
         auto ko = buildKO(ref);
         catalogs::SaveKOCatalogue(out / catalogs::kKOFileName, ko);
         WriteLineFile(out / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr", buildDemo(cond, ko));
-        // First start opens the demo network; a user's own settings are never replaced.
-        FolderFile folder{fs::absolute(out / "demo").lexically_normal().string(), 0};
+        // First start opens the demo network; a user's own settings are never replaced. The
+        // folder is named relative to the program's, so a copied or moved program folder
+        // opens its own demo and never the files of the folder it was copied from.
+        FolderFile folder{"demo", 0};
         if (!fs::exists(out / "LODL.txt")) writeFolderFile(out / "LODL.txt", folder);
         writeIfMissing(out / "ksr.cfg", serializeConfig(Config{}));
     } catch (const std::exception& e) {

@@ -1,0 +1,264 @@
+// The file commands: what they ask, and that no answer ever loses the open network or its
+// file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/file_commands.h"
+#include "model/files.h"
+#include "model/line_commands.h"
+#include "model/line_file.h"
+#include "scripted_asker.h"
+#include "test_util.h"
+
+namespace fs = std::filesystem;
+using app::Answer;
+using app::FolderCheck;
+using testutil::ScriptedAsker;
+
+namespace {
+
+fs::path built(const char* name) { return fs::path(KSR_BUILD_DIR) / name; }
+fs::path demoFile() { return built("demo") / "ВЛ 110 кВ Северная - Заречная.ksr"; }
+
+// A data folder with the shipped catalogues and a line folder holding the demo network as
+// "demo.ksr", opened as the window opens it at start-up.
+struct Env {
+    testutil::TempDir data, lines;
+    app::Session s{data.path, data.path};
+    ScriptedAsker asker;
+    explicit Env(bool withDemo = true) {
+        for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
+            fs::copy_file(built(f), data.path / f);
+        if (withDemo) fs::copy_file(demoFile(), lines.path / "demo.ksr");
+        model::SaveConfig(data.path, model::Config{}, model::FolderFile{lines.path.string(), 0});
+        s.loadConfig();
+        s.loadCatalogues();
+    }
+    fs::path demo() const { return lines.path / "demo.ksr"; }
+    std::vector<std::uint8_t> demoBytes() const { return model::readWholeFile(demo()); }
+    void edit() {
+        s.set.line(1).NameTo = "ПС Изменённая";
+        s.markModified();
+    }
+};
+
+}  // namespace
+
+TEST(FileCommands, StartUpOpensTheRememberedFile) {
+    Env e;
+    EXPECT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+    EXPECT_TRUE(e.asker.asked.empty());
+    EXPECT_EQ(e.s.openFile(), e.demo());
+    EXPECT_EQ(e.s.set.line(1).SpanCount, 12);
+    EXPECT_FALSE(e.s.hasUnsavedChanges());
+}
+
+TEST(FileCommands, RememberedRowBeyondTheListOpensTheFirstFile) {
+    Env e;
+    e.s.folder.FileIndex = 7;
+    EXPECT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+    EXPECT_EQ(e.s.openFile(), e.demo());
+    EXPECT_EQ(e.s.folder.FileIndex, 0);
+}
+
+TEST(FileCommands, RelativeLineFolderIsTakenFromTheDataFolder) {
+    Env e;
+    fs::create_directories(e.data.path / "demo");
+    fs::copy_file(demoFile(), e.data.path / "demo" / "x.ksr");
+    e.s.folder.LineFolder = "demo";
+    EXPECT_EQ(e.s.lineFolder(), e.data.path / "demo");
+    EXPECT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+    EXPECT_EQ(e.s.openFile(), e.data.path / "demo" / "x.ksr");
+}
+
+TEST(FileCommands, EmptyFolderAnswers) {
+    {  // Cancel at once leaves the program and asks nothing else.
+        Env e(false);
+        e.asker.answers = {Answer::Cancel};
+        EXPECT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::ExitProgram);
+        ASSERT_EQ(e.asker.asked.size(), 1u);
+        EXPECT_EQ(e.asker.asked[0], app::emptyFolderQuestion(e.lines.path.string()));
+    }
+    {  // Create an empty file: one line, in the data folder, opened.
+        Env e(false);
+        e.asker.answers = {Answer::No, Answer::Yes};
+        EXPECT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+        EXPECT_EQ(fs::file_size(e.data.path / "Новый файл.ksr"), 5686u);
+        EXPECT_EQ(e.s.openFile(), e.data.path / "Новый файл.ksr");
+        EXPECT_EQ(e.s.set.LineCount, 1);
+    }
+}
+
+TEST(FileCommands, NewFileOfTheQuestionNeverReplacesAnExistingOne) {
+    Env e(false);
+    // The data folder already holds a "Новый файл.ksr", but the line folder is elsewhere.
+    fs::copy_file(demoFile(), e.data.path / "Новый файл.ksr");
+    const auto before = model::readWholeFile(e.data.path / "Новый файл.ksr");
+    e.asker.answers = {Answer::No, Answer::Yes};
+    EXPECT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+    EXPECT_EQ(model::readWholeFile(e.data.path / "Новый файл.ksr"), before);
+    EXPECT_EQ(fs::file_size(e.data.path / "Новый файл (2).ksr"), 5686u);
+}
+
+TEST(FileCommands, ChoosingAnEmptyFolderNeverTouchesTheOpenNetwork) {
+    // Any sequence of answers, ending by leaving the program: the network in memory and its
+    // file stay as they were, and the file stays the one exit writes to.
+    const std::vector<std::vector<Answer>> sequences = {
+        {Answer::Cancel},
+        {Answer::No, Answer::No, Answer::Yes, Answer::Cancel},  // import by one measurement, then leave
+        {Answer::No, Answer::No, Answer::No, Answer::Cancel},   // import by two measurements
+        {Answer::Yes, Answer::Cancel},                          // another folder (dialog cancelled)
+    };
+    for (const auto& seq : sequences) {
+        Env e;
+        testutil::TempDir empty;
+        ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+        const auto lines = e.s.set.Lines;
+        const auto bytes = e.demoBytes();
+        e.asker.folders = {empty.path};
+        e.asker.answers.assign(seq.begin(), seq.end());
+        bool importAsked = false;
+        EXPECT_EQ(app::chooseFolder(e.s, e.asker, [&](bool) { return importAsked = true, false; }),
+                  FolderCheck::ExitProgram);
+        EXPECT_EQ(importAsked, seq.size() == 4 && seq[1] == Answer::No);
+        EXPECT_TRUE(e.s.set.Lines == lines);
+        EXPECT_EQ(e.s.openFile(), e.demo());
+        EXPECT_TRUE(app::saveOnExit(e.s, e.asker));
+        EXPECT_EQ(e.demoBytes(), bytes);
+    }
+}
+
+TEST(FileCommands, UnsavedChangesAreOfferedBeforeTheNetworkIsReplaced) {
+    // Each command that would throw the network away asks; Cancel keeps everything.
+    testutil::TempDir other;
+    fs::copy_file(demoFile(), other.path / "other.ksr");
+    struct Command {
+        const char* name;
+        std::function<bool(Env&)> run;  // true when the network was replaced
+    };
+    const Command commands[] = {
+        {"open", [&](Env& e) { return app::openWithDialog(e.s, e.asker); }},
+        {"new", [&](Env& e) { return app::newFile(e.s, e.asker); }},
+        {"open the highlighted row", [&](Env& e) { return app::openRow(e.s, e.asker, 0); }},
+        {"choose a folder",
+         [&](Env& e) { return app::chooseFolder(e.s, e.asker) == FolderCheck::Ready && e.s.openFile() != e.demo(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        {  // Cancel: nothing changes, no dialog is shown.
+            Env e;
+            ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+            e.edit();
+            const auto lines = e.s.set.Lines;
+            e.asker.answers = {Answer::Cancel};
+            e.asker.files = {other.path / "other.ksr"};
+            e.asker.folders = {other.path};
+            EXPECT_FALSE(c.run(e));
+            EXPECT_EQ(e.asker.asked.back(), app::kSaveChangesQuestion);
+            EXPECT_TRUE(e.s.set.Lines == lines);
+            EXPECT_EQ(e.s.openFile(), e.demo());
+            EXPECT_TRUE(e.s.hasUnsavedChanges());
+        }
+        {  // Yes: the changes reach the file before the command goes on.
+            Env e;
+            ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+            e.edit();
+            e.asker.answers = {Answer::Yes};
+            e.asker.files = {other.path / "other.ksr"};
+            e.asker.folders = {other.path};
+            c.run(e);
+            EXPECT_EQ(model::ReadLineFile(e.demo())[1].NameTo, "ПС Изменённая");
+        }
+    }
+    // Without changes nothing is asked.
+    Env e;
+    ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+    e.s.markModified();  // marked, but equal to the file
+    e.asker.files = {other.path / "other.ksr"};
+    EXPECT_TRUE(app::openWithDialog(e.s, e.asker));
+    EXPECT_TRUE(e.asker.asked.empty());
+    EXPECT_EQ(e.s.openFile(), other.path / "other.ksr");
+}
+
+TEST(FileCommands, SaveWithoutAFileAsksForANameAndKeepsTheNetwork) {
+    Env e;
+    ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+    e.s.config.FileName.clear();
+    e.edit();
+    const auto lines = e.s.set.Lines;
+    e.asker.files = {e.lines.path / "named.ksr"};
+    EXPECT_TRUE(app::save(e.s, e.asker));
+    EXPECT_EQ(e.asker.asked.back(), model::kSaveNeedsNewMessage);
+    EXPECT_TRUE(e.s.set.Lines == lines);
+    EXPECT_EQ(model::ReadLineFile(e.lines.path / "named.ksr")[1].NameTo, "ПС Изменённая");
+    EXPECT_EQ(e.s.openFile(), e.lines.path / "named.ksr");
+}
+
+TEST(FileCommands, DeletingTheOpenFileLeavesNothingPretendingToBeOpen) {
+    {  // Another file remains: it is opened.
+        Env e;
+        fs::copy_file(demoFile(), e.lines.path / "second.ksr");
+        ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+        e.s.scanFolder();
+        const int row = e.s.fileList[0] == "demo.ksr" ? 0 : 1;
+        e.s.folder.FileIndex = row;
+        e.asker.answers = {Answer::Yes};
+        EXPECT_EQ(app::deleteRow(e.s, e.asker, row), FolderCheck::Ready);
+        EXPECT_FALSE(fs::exists(e.demo()));
+        EXPECT_EQ(e.s.openFile(), e.lines.path / "second.ksr");
+    }
+    {  // The folder becomes empty and the user leaves: exit writes no file back.
+        Env e;
+        ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+        e.edit();
+        e.asker.answers = {Answer::Yes, Answer::No, Answer::Cancel};  // delete, drop the changes, leave
+        EXPECT_EQ(app::deleteRow(e.s, e.asker, 0), FolderCheck::ExitProgram);
+        EXPECT_TRUE(e.s.openFile().empty());
+        EXPECT_EQ(e.s.set.LineCount, 0);
+        EXPECT_TRUE(app::saveOnExit(e.s, e.asker));
+        EXPECT_TRUE(fs::is_empty(e.lines.path));
+    }
+    {  // Deleting another file keeps the open network and its changes.
+        Env e;
+        fs::copy_file(demoFile(), e.lines.path / "second.ksr");
+        ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+        e.edit();
+        e.s.scanFolder();
+        const int other = e.s.fileList[0] == "second.ksr" ? 0 : 1;
+        e.asker.answers = {Answer::Yes};
+        EXPECT_EQ(app::deleteRow(e.s, e.asker, other), FolderCheck::Ready);
+        EXPECT_EQ(e.s.set.line(1).NameTo, "ПС Изменённая");
+        EXPECT_EQ(e.s.fileList, std::vector<std::string>{"demo.ksr"});
+    }
+}
+
+TEST(FileCommands, AFileThatCannotBeReadChangesNothing) {
+    Env e;
+    ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+    { std::ofstream(e.lines.path / "bad.ksr", std::ios::binary) << "garbage!"; }
+    e.s.scanFolder();
+    const auto lines = e.s.set.Lines;
+    const int row = e.s.fileList[0] == "bad.ksr" ? 0 : 1;
+    EXPECT_FALSE(app::openRow(e.s, e.asker, row));
+    EXPECT_NE(e.asker.asked.back().find("bad.ksr"), std::string::npos);
+    EXPECT_TRUE(e.s.set.Lines == lines);
+    EXPECT_EQ(e.s.openFile(), e.demo());
+}
+
+TEST(FileCommands, ACopiedProgramFolderOpensItsOwnDemo) {
+    // The program folder as the build makes it, copied elsewhere: the folder file names
+    // the demo folder relatively, so the copy works on its own files.
+    testutil::TempDir copy;
+    for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat", "LODL.txt", "ksr.cfg"})
+        fs::copy_file(built(f), copy.path / f);
+    fs::create_directories(copy.path / "demo");
+    fs::copy_file(demoFile(), copy.path / "demo" / demoFile().filename());
+    app::Session s(copy.path, copy.path);
+    ScriptedAsker asker;
+    s.loadConfig();
+    s.loadCatalogues();
+    EXPECT_EQ(app::checkLineFolder(s, asker), FolderCheck::Ready);
+    EXPECT_EQ(s.openFile(), copy.path / "demo" / demoFile().filename());
+}
