@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/error.h"
+#include "engine/units.h"
 
 namespace engine {
 
@@ -19,8 +20,8 @@ double windAngleFactor(double w) {
 }
 
 double heatLossCoef(const model::TySpan& s, double Tc, double Ta, double v, double w) {
-    const double d = s.Pr.D / 100.0 * 1.33;  // heat-exchange diameter, m
-    double ar = 0;                           // radiation, W/(m²·K)
+    const double d = s.Pr.D / kCmPerM * 1.33;  // heat-exchange diameter, m
+    double ar = 0;                             // radiation, W/(m²·K)
     if (!(Ta + 0.1 > Tc)) {
         double a = (Tc + kZeroKelvin) / 100, b = (Ta + kZeroKelvin) / 100;
         ar = kEmissivity * kRadiationConst * (a * a * a * a - b * b * b * b) / (Tc - Ta);
@@ -29,7 +30,7 @@ double heatLossCoef(const model::TySpan& s, double Tc, double Ta, double v, doub
     const double nu = 1.328e-5 * (1 + 0.0069 * Ta);             // air viscosity, m²/s
     const double Re = v * d / nu;
     // A conductor colder than the air has no buoyant flow to speak of.
-    const double Gr = std::max(0.0, 9.81 * d * d * d * (Tc - Ta) / (Ta + kZeroKelvin) / (nu * nu));
+    const double Gr = std::max(0.0, kGravity * d * d * d * (Tc - Ta) / (Ta + kZeroKelvin) / (nu * nu));
     const double Kw = windAngleFactor(w);
     const double Reff = v < 1 ? Kw * Re + std::sqrt(Gr) : std::sqrt((Kw * Re) * (Kw * Re) + 0.5 * Gr);
     double Nu = 0.437 * std::pow(Reff, 0.5);
@@ -40,7 +41,7 @@ double heatLossCoef(const model::TySpan& s, double Tc, double Ta, double v, doub
 }
 
 double resistanceAt(const model::TySpan& s, double T) {
-    return ((T - 20) * double(s.Pr.AlfaR) + 1) * double(s.Pr.R20) / 1000;
+    return ((T - 20) * double(s.Pr.AlfaR) + 1) * double(s.Pr.R20) / kMetresPerKm;
 }
 
 double solarGain(const model::TySpan& s, double x) { return solarGain(s, x, s.Tzv); }
@@ -65,7 +66,7 @@ double solarGain(const model::TySpan& s, double x, int skyState) {
         default:
             q = 0;
     }
-    return std::sin(theta) * kAbsorptivity * KH * double(s.Pr.D) * x * q / 100;
+    return std::sin(theta) * kAbsorptivity * KH * double(s.Pr.D) * x * q / kCmPerM;
 }
 
 double conductorTempForCurrent(const model::TySpan& s, double Ta, double v, double w, double I) {

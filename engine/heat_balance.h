@@ -11,6 +11,7 @@ inline constexpr double kEmissivity = 0.6;
 inline constexpr double kAbsorptivity = 0.6;
 inline constexpr double kRadiationConst = 5.67;  // W/(m²·K⁴), absolute temperatures / 100
 inline constexpr double kZeroKelvin = 273;
+// π as the heat-exchange perimeter π·d is taken (four digits, as the rules write it).
 inline constexpr double kPerimeterPi = 3.1415;
 inline constexpr int kTempIterations = 100000;  // bound of the steady-temperature iteration
 inline constexpr double kTempCeiling = 400;     // °C where that iteration stops

@@ -9,6 +9,7 @@
 #include "engine/currents.h"
 #include "engine/geometry.h"
 #include "engine/heat_balance.h"
+#include "engine/limits.h"
 #include "engine/span_report.h"
 #include "engine/transient.h"
 #include "model/format.h"
@@ -97,7 +98,6 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
         return rows;
     }
     const double Tmax = s.Pr.TMax;
-    const double sigmaP = s.Frz / loadSection(s.Pr) / 9.81 / 2, Fp = double(s.Frz) / 9.81 / 2;
     const double G = permissibleGroundClearance(line, s, ctx);
     // The ground search does not depend on the obstacle: once per span.
     const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
@@ -128,12 +128,11 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
         r.maxTension = st.maxTension;
         r.sagMid = st.sagMid;
         r.minClearance = st.minClearance;
-        // The design current heating the conductor beyond its maximum temperature breaks
-        // the rules as much as a clearance does.
-        // An obstacle that no current clears (an object above the conductor) breaks the
-        // rules as the span report says.
-        r.red = sigmaP < st.stress || Fp < st.maxTension || st.minClearance < G ||
-                (r.hasObstacle && (r.To <= 0 || r.Io <= 0)) || r.Ig <= 0 || r.Tc > Tmax;
+        // The span report's rules on one row (the mid-span clearance is not in the table),
+        // and a zero permissible temperature by the obstacle.
+        const MechanicalCheck mech = mechanicalViolations(s, st, G);
+        r.red = currentViolated({r.Ig, r.hasObstacle, r.Io, r.Tc, Tmax}) || mech.stress || mech.tension ||
+                mech.minClearance || (r.hasObstacle && r.To <= 0);
         rows.push_back(r);
     }
     return rows;

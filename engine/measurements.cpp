@@ -94,14 +94,11 @@ double stressFromMeasurements(bool restore, model::TySpan& s, const CalcContext&
         s.Bg = 0;
         result = sigma;
     } else {
-        const double L = s.Lpr, F = loadSection(s.Pr);
-        const double wind = ctx.tables().WindByRegion[std::clamp(s.RegV, 1, 10)];
-        const double gw =
-            kWindUnevenness(wind) * 6.25e-5 * 1.2 * kSpanLengthCoef(L) * s.Pr.D * 10 * double(s.Vv) * s.Vv / F;
-        const double g1 = (double(s.Pr.MAl) + s.Pr.MSt) / 1000 / F;
+        const double L = s.Lpr;
         s.Zam[m].Sag = static_cast<float>(measuredSagAt(s, m));
         const double f = s.Zam[m].Sag;
-        double sigma = f != 0 ? L * L * (gw + g1) / (8 * f) : 0;
+        // The parabola's stress for that sag is where the search starts.
+        double sigma = f != 0 ? L * L * fitStartLoad(s, ctx.tables()) / (8 * f) : 0;
         const model::TyZam& z = s.Zam[m];
         sigma = fitStressToSag(s, sigma, f, z.Vw, kStressSearchSteps, false);
         const double gm = specificLoad(s.Pr, 0, 0, z.Vw, L);

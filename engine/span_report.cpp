@@ -4,6 +4,7 @@
 
 #include "engine/currents.h"
 #include "engine/heat_balance.h"
+#include "engine/limits.h"
 #include "model/format.h"
 
 namespace engine {
@@ -43,8 +44,8 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
     if (s.PrepCount == 0) s.Prep[1].Lprep = s.Prep[1].Hprep = 0;  // the section of a span without obstacles
     const double n = s.Mpr;
     const double Tmax = s.Pr.TMax, Tdd = ctx.TDop;
-    const double sigmaP = s.Frz / loadSection(s.Pr) / 9.81 / 2;
-    const double Fp = double(s.Frz) / 9.81 / 2;
+    const double sigmaP = permissibleStress(s);
+    const double Fp = permissibleTension(s);
     const double G = permissibleGroundClearance(line, s, ctx);
     Report& r = out.report;
     double Io = 0, To = 0;
@@ -89,14 +90,14 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
         r.add("       Результаты расчета");
         // The design current also breaks the rules when it heats the conductor beyond its
         // maximum temperature.
-        const bool overheated = sec.Tc > Tmax;
+        const bool red = currentViolated({sec.Ig, sec.hasObstacle, sec.Io, sec.Tc, Tmax});
+        const MechanicalCheck mech = mechanicalViolations(s, sec.state, G);
         if (!sec.hasObstacle) {
             r.add(kLine72);
             r.add(" |                 |               |         Допустимые значения       |");
             r.add(" |     Параметр    |    Текущие    |-----------------------------------|");
             r.add(" |                 |    значения   |Максимально| Длительно |По габариту|");
             r.add(" |-----------------+---------------+-----------+-----------+-----------|");
-            const bool red = sec.Ig <= 0 || overheated;
             r.add(format(" |Ток в проводе, A |%14.0f |%10.0f |%10.0f |%10.0f |", {s.Iv / n, sec.Imd, sec.Idd, sec.Ig}),
                   red ? Colour::Red : Colour::Black);
             out.violations += red;
@@ -115,7 +116,6 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
             r.add(" |                 |    значения   |Максимально| Длительно |-----------------------|");
             r.add(" |                 |               |           |           |  До земли |До пересеч.|");
             r.add(" |-----------------+---------------+-----------+-----------+-----------+-----------|");
-            const bool red = sec.Io <= 0 || sec.Ig <= 0 || overheated;
             r.add(format(" |Ток в проводе, A |%14.0f |%10.0f |%10.0f |%10.0f |%10.0f |",
                          {s.Iv / n, sec.Imd, sec.Idd, sec.Ig, sec.Io}),
                   red ? Colour::Red : Colour::Black);
@@ -131,15 +131,15 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
         r.add(kLine72);
         r.add(" |        Параметр           |  Текущие значения  | Допустимые значения|");
         r.add(" |---------------------------+--------------------+--------------------|");
-        auto row = [&](std::string text, bool red) {
-            r.add(std::move(text), red ? Colour::Red : Colour::Black);
-            out.violations += red;
+        auto row = [&](std::string text, bool broken) {
+            r.add(std::move(text), broken ? Colour::Red : Colour::Black);
+            out.violations += broken;
         };
-        row(format(" |Напряжение в проводе,кГ/мм2| %18.2f | %18.2f |", {st.stress, sigmaP}), sigmaP < st.stress);
-        row(format(" |Макс. тяжение провода,кГ   | %18.0f | %18.0f |", {st.maxTension, Fp}), Fp < st.maxTension);
+        row(format(" |Напряжение в проводе,кГ/мм2| %18.2f | %18.2f |", {st.stress, sigmaP}), mech.stress);
+        row(format(" |Макс. тяжение провода,кГ   | %18.0f | %18.0f |", {st.maxTension, Fp}), mech.tension);
         row(format(" |Стрела провеса , м         | %18.2f |                -   |", {st.sagMid}), false);
-        row(format(" |Габарит до земли в сер., м | %18.2f | %18.2f |", {st.midClearance, G}), st.midClearance < G);
-        row(format(" |Мин. габарит до земли, м   | %18.2f | %18.2f |", {st.minClearance, G}), st.minClearance < G);
+        row(format(" |Габарит до земли в сер., м | %18.2f | %18.2f |", {st.midClearance, G}), mech.midClearance);
+        row(format(" |Мин. габарит до земли, м   | %18.2f | %18.2f |", {st.minClearance, G}), mech.minClearance);
         if (sec.hasObstacle) {
             const double c = judgedObstacleClearance(s.Prep[k], st.obstacleClearance, ObstacleRule::ReportDistance);
             row(format(" |Габарит до препятствия, м  | %18.2f | %18.2f |", {c, sec.obstacleClearanceLimit}),

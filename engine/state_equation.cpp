@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/error.h"
+#include "engine/loads.h"
 #include "engine/tables.h"
 
 namespace engine {
@@ -12,38 +13,7 @@ namespace engine {
 namespace {
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-// Drag coefficient of the last specificLoad: iced or thin conductors 1.2, bare thick ones 1.1.
-double dragCoef(double b, double D) { return b > 0 ? 1.2 : (D < 2 ? 1.2 : 1.1); }
 }  // namespace
-
-double loadSection(const model::TyConductor& c) {
-    double F = double(c.SAlNom) + double(c.SStNom);
-    if (!(F > 0)) throw EngineError("the conductor has no cross-section");
-    return F;
-}
-
-double specificLoad(const model::TyConductor& c, double b, double rho, double v, double L) {
-    const double D = c.D;
-    const double p1 = (double(c.MAl) + double(c.MSt)) / 1000;              // own weight, kG/m
-    const double pi = std::numbers::pi * rho * b * (D + b) * 100 * 0.001;  // ice, kG/m
-    const double pv = p1 + pi;
-    const double Cx = dragCoef(b, D);
-    const double K = kSpanLengthCoef(L);
-    const double a = kWindUnevenness(v);
-    const double pw0 = 6.25e-5 * a * Cx * K * D * 10 * v * v;            // wind on the bare conductor, kG/m
-    const double pwi = 6.25e-5 * a * Cx * K * (2 * b + D) * 10 * v * v;  // wind on the iced conductor
-    const bool iced = b > 0.01, windy = v > 0.01;
-    double p;
-    if (!iced && !windy)
-        p = p1;
-    else if (iced && !windy)
-        p = pv;
-    else if (!iced)
-        p = std::sqrt(p1 * p1 + pw0 * pw0);
-    else
-        p = std::sqrt(pv * pv + pwi * pwi);
-    return finiteOr(p / loadSection(c), "specific load");
-}
 
 double elasticModulus(const model::TyConductor& c) {
     const double S1 = c.SAlNom, S2 = c.SStNom;
@@ -84,11 +54,18 @@ double thermalExpansionCoef(const model::TyConductor& c) {
     return finiteOr(a, "thermal expansion coefficient");
 }
 
-double stateResidual(const model::TyConductor& c, double sigma, double sigma0, double gamma0, double t0, double gamma,
-                     double t, double L) {
-    const double E = elasticModulus(c), alpha = thermalExpansionCoef(c);
+namespace {
+// σ0 − σ − (E·L²/24)·(γ0²/σ0² − γ²/σ²) − α·E·(t − t0), with E and α of the conductor.
+double residualOf(double E, double alpha, double sigma, double sigma0, double gamma0, double t0, double gamma, double t,
+                  double L) {
     return sigma0 - sigma - (E * L * L / 24) * (gamma0 * gamma0 / (sigma0 * sigma0) - gamma * gamma / (sigma * sigma)) -
            alpha * E * (t - t0);
+}
+}  // namespace
+
+double stateResidual(const model::TyConductor& c, double sigma, double sigma0, double gamma0, double t0, double gamma,
+                     double t, double L) {
+    return residualOf(elasticModulus(c), thermalExpansionCoef(c), sigma, sigma0, gamma0, t0, gamma, t, L);
 }
 
 LowestPoint lowestPoint(double gamma, double sigma, double L, double dh) {
@@ -130,9 +107,7 @@ StateChange::StateChange(const model::TyConductor& c, double sigma0, double gamm
 }
 
 double StateChange::residual(double sigma, double gamma, double t) const {
-    return sigma0_ - sigma -
-           (E_ * L_ * L_ / 24) * (gamma0_ * gamma0_ / (sigma0_ * sigma0_) - gamma * gamma / (sigma * sigma)) -
-           alpha_ * E_ * (t - t0_);
+    return residualOf(E_, alpha_, sigma, sigma0_, gamma0_, t0_, gamma, t, L_);
 }
 
 double StateChange::bisection(double gamma, double t) const {

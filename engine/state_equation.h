@@ -3,6 +3,7 @@
 //   σ horizontal stress, kG/mm²; γ specific load, kG/(m·mm²); A = σ/γ catenary parameter, m;
 //   L span length, m; Δh = (H1 + h1) − (H2 + h2) height difference of the suspension points, m;
 //   t temperature, °C; E modulus, kG/mm²; α expansion coefficient, 1/°C.
+#include "engine/loads.h"
 #include "model/records.h"
 
 namespace engine {
@@ -12,12 +13,6 @@ inline constexpr int kLowestPointNewtonSteps = 30;     // then the closed-form r
 inline constexpr int kChangeStateSteps = 10000;        // Newton steps of the catenary state change
 inline constexpr double kIceDensityOfReference = 0.9;  // g/cm³, ice of the initial state
 
-// Load divisor of a conductor: nominal aluminium plus steel section, mm².
-double loadSection(const model::TyConductor& c);
-
-// Specific load of the conductor with ice wall b (cm) of density rho (g/cm³) in wind v (m/s)
-// on a span of length L (m).
-double specificLoad(const model::TyConductor& c, double b, double rho, double v, double L);
 double elasticModulus(const model::TyConductor& c);
 double thermalExpansionCoef(const model::TyConductor& c);
 // The parabolic state equation; its root is the stress of the new state (γ, t).

@@ -5,11 +5,13 @@
 #include "engine/error.h"
 #include "engine/heat_balance.h"
 #include "engine/tables.h"
+#include "engine/units.h"
 
 namespace engine {
 
 double heatCapacity(const model::TyConductor& c, double T) {
-    return (886 * (1 + 0.000534 * T) * double(c.MAl) + 437 * (1 + 0.001076 * T) * double(c.MSt)) / 1000;
+    // Specific heats of aluminium and steel, J/(kg·K), rising with temperature; masses per km.
+    return (886 * (1 + 0.000534 * T) * double(c.MAl) + 437 * (1 + 0.001076 * T) * double(c.MSt)) / kMetresPerKm;
 }
 
 HeatingResult heatingCurve(const model::TySpan& s, double Ta, double v, double w, double I, double x, double tolerance,

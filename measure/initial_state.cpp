@@ -40,12 +40,8 @@ std::optional<double> stressFromLatestMeasurement(model::TySpan& s, const engine
     const int m = refreshLatestMeasurement(s);
     const model::TyZam& z = s.Zam[m];
     if (z.Sag == 0) return std::nullopt;
-    const double L = s.Lpr, F = engine::loadSection(s.Pr);
-    const double regionWind = ctx.tables().WindByRegion[std::clamp(s.RegV, 1, 10)];
-    const double gw = engine::kWindUnevenness(regionWind) * 1.2 * engine::kSpanLengthCoef(L) *
-                      (double(s.Vv) * s.Vv / 16) * (double(s.Pr.D) * 10) / 1000 / F;
-    const double g1 = (double(s.Pr.MAl) + s.Pr.MSt) / 1000 / F;
-    double sigma = L * L * (gw + g1) / (8 * double(z.Sag));
+    const double L = s.Lpr;
+    double sigma = L * L * engine::fitStartLoad(s, ctx.tables()) / (8 * double(z.Sag));
     sigma = engine::fitStressToSag(s, sigma, z.Sag, z.Vw, kQuickFitSteps, true);
     // A clearance above the chord (negative sag): no positive stress reproduces it.
     if (!(sigma > 0)) return 0.0;
@@ -107,7 +103,7 @@ int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& ta
         if (s.Lpr == 0 || s.Hpr1 == 0 || s.Hpr2 == 0 || s.Zam[1].DateTime == kNoRefreshDate) continue;
         if (s.RegV < 1 || s.RegV > 7) s.RegV = 1;
         if (s.RegG < 1 || s.RegG > 7) s.RegG = 1;
-        engine::CalcContext ctx{&tables, TDop, s.ZamL[1] > 0.001f};
+        engine::CalcContext ctx{&tables, TDop, model::suggestsTwoPointMethod(s)};
         model::TySpan before = s;
         try {
             restoreTvF1(s);
