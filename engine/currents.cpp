@@ -25,17 +25,20 @@ model::TySpan atAirTemperature(const model::TySpan& s, double Ta) {
     return copy;
 }
 
+// The obstacle searches need no scan of the ground clearance.
+constexpr StateOptions kObstacleOnly{.minClearance = false, .minClearancePos = true};
+
 // Raises the current in steps of 100, 10, 1 and 0.1 A while `keeps` holds for the state at
 // the current's conductor temperature, each pass ending one step back.
 template <class Keeps>
-ClearanceSearch stepSearch(const model::TySpan& s, const SpanCalc& calc, int k, double Ta, bool withMinClearance,
+ClearanceSearch stepSearch(const model::TySpan& s, const SpanCalc& calc, int k, double Ta, StateOptions options,
                            bool withTempFloor, Keeps keeps) {
     ClearanceSearch r;
     float I = 0, step = 100;
     double T = 0;
     auto stateAt = [&](float current) {
         T = conductorTempForCurrent(s, Ta, s.Vv, s.Alfv, current);
-        calc.compute(k, T, r.state, withMinClearance);
+        calc.compute(k, T, r.state, options);
     };
     if (bareDesign(s)) {
         while (double(step) > 0.1 && T < kSearchTempLimit && (!withTempFloor || T > kSearchTempFloor)) {
@@ -61,7 +64,7 @@ ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySp
     const SpanCalc calc(s);
     const double G = permissibleGroundClearance(line, s, ctx);
     ClearanceSearch r =
-        stepSearch(s, calc, 1, Ta, true, false, [&](const SpanState& st) { return st.minClearance > G; });
+        stepSearch(s, calc, 1, Ta, StateOptions{}, false, [&](const SpanState& st) { return st.minClearance > G; });
     if (bareDesign(s) && double(r.current) < 0.0001) {
         double T = Ta;
         while (r.state.minClearance < G && r.state.minClearance > 0 && T < kSearchTempLimit && T > kSearchTempFloor) {
@@ -85,12 +88,13 @@ ClearanceSearch searchObstacleCurrent(const model::TyLine& line, const model::Ty
     auto clearance = [&](const SpanState& st) {
         return judgedObstacleClearance(s.Prep[k], st.obstacleClearance, rule);
     };
-    ClearanceSearch r = stepSearch(s, calc, k, Ta, false, true, [&](const SpanState& st) { return P < clearance(st); });
+    ClearanceSearch r =
+        stepSearch(s, calc, k, Ta, kObstacleOnly, true, [&](const SpanState& st) { return P < clearance(st); });
     if (bareDesign(s) && double(r.current) < 0.0001) {
         double T = Ta;
         while (P > clearance(r.state) && clearance(r.state) > 0 && T < kSearchTempLimit && T > kSearchTempFloor) {
             T -= 1;
-            calc.compute(k, T, r.state, false);
+            calc.compute(k, T, r.state, kObstacleOnly);
         }
         r.conductorTemp = T;
     }

@@ -1,34 +1,12 @@
-#include "engine/geometry.h"
+#include "engine/span_state.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/error.h"
 #include "engine/tables.h"
-#include "model/format.h"
 
 namespace engine {
-
-Catenary Catenary::of(double sigma, double gamma, double L, double dh) {
-    Catenary c;
-    c.sigma = sigma;
-    c.gamma = gamma;
-    c.L = L;
-    c.A = sigma / gamma;
-    const LowestPoint lp = lowestPoint(gamma, sigma, L, dh);
-    c.s = lp.s;
-    c.s2 = lp.s2;
-    c.f1 = finiteOr(c.A * (std::cosh(c.s / (2 * c.A)) - 1), "suspension height above the lowest point");
-    c.f2 = finiteOr(c.A * (std::cosh(c.s2 / (2 * c.A)) - 1), "suspension height above the lowest point");
-    return c;
-}
-
-double conductorY(double sigma, double gamma, double x) { return (sigma / gamma) * std::cosh(x * gamma / sigma); }
-
-double sagAt(double sigma, double gamma, double f2, double f1, double s, double L, double x) {
-    const double A = sigma / gamma;
-    return f1 + A + ((2 * x + s) / (2 * L)) * (f2 - f1) - A * std::cosh(x / A);
-}
 
 double groundY(const model::TySpan& span, const Catenary& c, double x) {
     const double x0 = -c.s / 2;
@@ -93,10 +71,6 @@ double permissibleGroundClearance(const model::TyLine& line, const model::TySpan
     return ctx.tables().GabGround[std::size_t(voltageRow(line))][std::size_t(span.TM)];
 }
 
-double suspensionDh(const model::TySpan& span) {
-    return (double(span.H1) + double(span.Hpr1)) - (double(span.H2) + double(span.Hpr2));
-}
-
 SpanCalc::SpanCalc(const model::TySpan& span) : span_(span) {
     if (!initialStressDetermined(span)) return;
     L_ = span.Lpr;
@@ -118,7 +92,7 @@ std::optional<Catenary> SpanCalc::catenaryAt(double t) const {
     return Catenary::of(sigma, gamma_, L_, dh_);
 }
 
-void SpanCalc::compute(int k, double t, SpanState& out, bool withMinClearance, bool withMinPos) const {
+void SpanCalc::compute(int k, double t, SpanState& out, StateOptions options) const {
     if (!ready_) return;
     const auto cat = catenaryAt(t);
     if (!cat) return;
@@ -129,7 +103,7 @@ void SpanCalc::compute(int k, double t, SpanState& out, bool withMinClearance, b
     out.supportHeight2 = c.f2;
     out.maxTension = F * std::max(c.sigma + c.gamma * c.f1, c.sigma + c.gamma * c.f2);
     out.sagMid = sagAt(c.sigma, c.gamma, c.f2, c.f1, c.s, c.L, (c.L - c.s) / 2);
-    if (withMinClearance) {
+    if (options.minClearance) {
         double minC = span_.Hpr1, minPos = 0;
         for (int j = 0; j <= 100; ++j) {
             const double x = -c.s / 2 + j * c.L / 100;
@@ -140,7 +114,7 @@ void SpanCalc::compute(int k, double t, SpanState& out, bool withMinClearance, b
             }
         }
         out.minClearance = finiteOr(minC, "minimum clearance");
-        if (withMinPos) out.minClearancePos = minPos;
+        if (options.minClearancePos) out.minClearancePos = minPos;
     }
     const auto& p = span_.Prep[k];
     out.obstacleClearance = finiteOr(clearanceAt(span_, c, p.Lprep - c.s / 2) - p.Hprep, "obstacle clearance");
@@ -157,59 +131,6 @@ void computeSpanState(model::TySpan& span, int k, double t, SpanState& out) {
 }
 
 void computeSpanStateFirstObstacle(const model::TySpan& span, double t, SpanState& out) {
-    SpanCalc(span).compute(1, t, out, true, false);
+    SpanCalc(span).compute(1, t, out, {.minClearance = true, .minClearancePos = false});
 }
-
-void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanState& out, SpanView* view) {
-    cleanProfile(span);
-    SpanCalc calc(span);
-    if (!calc.ready()) return;
-    calc.compute(k, t, out);
-    if (!draw || !view) return;
-    const auto cat = calc.catenaryAt(t);
-    if (!cat) return;
-    const Catenary& c = *cat;
-    const double L = c.L, half = c.s / 2;
-    out.midClearance = clearanceAt(span, c, (L - c.s) / 2);
-    const bool secondLower = span.H1 > span.H2;
-    const double yref = secondLower ? c.A + c.f2 - span.Hpr2 : c.A + c.f1 - span.Hpr1;
-    const double lowerBase = secondLower ? span.H2 : span.H1;
-    auto cy = [&](double x) { return conductorY(c.sigma, c.gamma, x) - yref; };
-    auto gy = [&](double x) { return groundY(span, c, x) - yref; };
-    SpanView v;
-    for (int j = 0; j <= 100; ++j) {
-        const double x = -half + j * L / 100;
-        v.conductor.push_back({x + half, cy(x)});
-    }
-    const double foot1 = c.A + c.f1 - span.Hpr1 - yref, foot2 = c.A + c.f2 - span.Hpr2 - yref;
-    v.ground.push_back({0, foot1});
-    for (int i = 1; i <= 10 && span.Zem[i].X > 0.001f; ++i)
-        v.ground.push_back({span.Zem[i].X, span.Zem[i].H - lowerBase});
-    v.ground.push_back({L, foot2});
-    v.tower1 = {{0, foot1}, {0, foot1 + span.Hpr1}};
-    v.tower2 = {{L, foot2}, {L, foot2 + span.Hpr2}};
-    v.chord = {{0, foot1 + span.Hpr1}, {L, foot2 + span.Hpr2}};
-    auto arrow = [](Point from, Point to, double value) {
-        Arrow a{from, to, model::fmt("%6.2f", value), {from.x, (from.y + to.y) / 2}};
-        return a;
-    };
-    const double mx = out.minClearancePos - half;
-    v.minClearance = arrow({out.minClearancePos, gy(mx)}, {out.minClearancePos, cy(mx)}, out.minClearance);
-    const double xm = (L - c.s) / 2;
-    v.sag = arrow({L / 2, cy(xm) + out.sagMid}, {L / 2, cy(xm)}, out.sagMid);
-    v.midClearance = arrow({L / 2, gy(xm)}, {L / 2, cy(xm)}, out.midClearance);
-    const auto& p = span.Prep[k];
-    v.obstacleLabel = k;
-    if (p.Lprep > 1e-4f) {
-        const double xo = p.Lprep - half, g = gy(xo), w = L / 50;
-        v.obstacleBox = {{p.Lprep - w / 2, g},
-                         {p.Lprep - w / 2, g + p.Hprep},
-                         {p.Lprep + w / 2, g + p.Hprep},
-                         {p.Lprep + w / 2, g},
-                         {p.Lprep - w / 2, g}};
-        v.obstacle = arrow({p.Lprep, g + p.Hprep}, {p.Lprep, cy(xo)}, out.obstacleClearance);
-    }
-    *view = std::move(v);
-}
-
 }  // namespace engine

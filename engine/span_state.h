@@ -1,0 +1,73 @@
+#pragma once
+// The state of a span under its design conditions with the conductor at a temperature:
+// stress, tension, sag and the clearances to the ground and to an obstacle.
+#include <optional>
+
+#include "engine/catenary.h"
+#include "engine/context.h"
+#include "model/records.h"
+
+namespace engine {
+
+struct SpanState {
+    double stress = 0;             // σ, kG/mm²
+    double supportHeight1 = 0;     // f1, m
+    double supportHeight2 = 0;     // f2, m
+    double maxTension = 0;         // kG
+    double sagMid = 0;             // m
+    double minClearance = 0;       // m
+    double minClearancePos = 0;    // from the first support, m
+    double midClearance = 0;       // m (drawing only)
+    double obstacleClearance = 0;  // m
+};
+
+// What a state calculation works out besides the catenary: the 101-point scan for the
+// minimum ground clearance, and the position of that minimum.
+struct StateOptions {
+    bool minClearance = true;     // without it minClearance keeps its value
+    bool minClearancePos = true;  // without it minClearancePos keeps its value
+};
+
+// The ground under the span at x of the catenary frame, and the conductor's clearance above it, m.
+double groundY(const model::TySpan& span, const Catenary& c, double x);
+double clearanceAt(const model::TySpan& span, const Catenary& c, double x);
+double groundElevationMid(const model::TySpan& span);
+// Permissible clearance above obstacle k (1..10) and to the ground, m.
+double permissibleObstacleClearance(const model::TyLine& line, const model::TySpan& span, int k,
+                                    const CalcContext& ctx);
+double permissibleGroundClearance(const model::TyLine& line, const model::TySpan& span, const CalcContext& ctx);
+
+// Below this initial stress (kG/mm²) a span's state is not determined: its measurements
+// gave no usable stress, and nothing of its geometry can be computed.
+inline constexpr float kMinInitialStress = 0.01f;
+inline bool initialStressDetermined(const model::TySpan& span) { return span.Si >= kMinInitialStress; }
+
+// The span under its design conditions with the conductor at a temperature: the loads,
+// the reference state and the material constants are worked out once.
+class SpanCalc {
+public:
+    // False when the initial stress is not determined (below 0.01): nothing is computed.
+    explicit SpanCalc(const model::TySpan& span);
+    bool ready() const { return ready_; }
+    // State at conductor temperature t for obstacle k. Where the state equation gives no
+    // positive stress, out is left as it was.
+    void compute(int k, double t, SpanState& out, StateOptions options = {}) const;
+    // The catenary at conductor temperature t; none without a positive stress.
+    std::optional<Catenary> catenaryAt(double t) const;
+
+private:
+    const model::TySpan& span_;
+    bool ready_ = false;
+    double L_ = 0, dh_ = 0, gamma_ = 0, gamma0_ = 0;
+    bool iced_ = false;
+    std::optional<StateChange> change_;
+};
+
+// Zeroes profile distances of points 2..9 below 0.01 m (changes the span).
+void cleanProfile(model::TySpan& span);
+// The state for obstacle k at conductor temperature t; cleans the span's profile first.
+void computeSpanState(model::TySpan& span, int k, double t, SpanState& out);
+// The same for obstacle 1 without the clean-up and without the position of the minimum.
+void computeSpanStateFirstObstacle(const model::TySpan& span, double t, SpanState& out);
+
+}  // namespace engine
