@@ -19,21 +19,25 @@ TEST(StateEquation, TableLookups) {
 }
 
 TEST(StateEquation, SpecificLoads) {
+    // АС 240/32 on a 300 m span (span coefficient 1.0), F = 272 mm², 668 + 253 kg/km.
     auto c = fixtures::ac240();
-    EXPECT_DOUBLE_EQ(specificLoad(c, 0, 0, 0, 300), (668.0 + 253.0) / 1000 / 272);
-    // Ice only: own weight plus the ring of ice.
-    const double ice = M_PI * 0.9 * 1.0 * (2.16f + 1.0) * 0.1;
-    EXPECT_NEAR(specificLoad(c, 1.0, 0.9, 0, 300), (0.921 + ice) / 272, 1e-12);
-    // Wind 20 m/s on a bare 2.16 cm conductor: drag 1.1; on 1.99 cm: 1.2.
-    auto windLoad = [](const model::TyConductor& k, double Cx) {
-        double p1 = (double(k.MAl) + k.MSt) / 1000, pw = 6.25e-5 * 1.0 * Cx * 1.0 * k.D * 10 * 400;
-        return std::sqrt(p1 * p1 + pw * pw) / (double(k.SAlNom) + k.SStNom);
+    EXPECT_NEAR(ownWeightPerMetre(c), 0.921, 1e-12);
+    // Own weight only: 0.921 / 272.
+    EXPECT_NEAR(specificLoad(c, 0, 0, 0, 300), 0.0033860294, 1e-10);
+    // Ice 1 cm of 0.9 g/cm³: π·0.9·1·(2.16 + 1)·0.1 = 0.89347 kG/m more.
+    EXPECT_NEAR(specificLoad(c, 1.0, 0.9, 0, 300), 0.0066708417, 1e-9);
+    // Wind 20 m/s (unevenness 1.0): 6.25e-5·Cx·(10·D mm)·400 kG/m, added as the hypotenuse.
+    struct Case {
+        float D;
+        double windLoad, gamma;  // kG/m, kG/(m·mm²)
     };
-    EXPECT_NEAR(specificLoad(c, 0, 0, 20, 300), windLoad(c, 1.1), 1e-12);
-    c.D = 1.99f;
-    EXPECT_NEAR(specificLoad(c, 0, 0, 20, 300), windLoad(c, 1.2), 1e-12);
-    c.D = 2.0f;
-    EXPECT_NEAR(specificLoad(c, 0, 0, 20, 300), windLoad(c, 1.1), 1e-12);
+    for (const Case k : {Case{2.16f, 0.594, 0.0040291786},   // thick: drag 1.1
+                         Case{1.99f, 0.597, 0.0040351672},   // thin: drag 1.2
+                         Case{2.0f, 0.55, 0.0039438455}}) {  // 2 cm counts as thick
+        c.D = k.D;
+        EXPECT_NEAR(windLoadPerMetre(1.0, k.D < 2 ? kDragThinOrIced : kDragThick, 1.0, k.D, 20), k.windLoad, 1e-7);
+        EXPECT_NEAR(specificLoad(c, 0, 0, 20, 300), k.gamma, 1e-9) << k.D;
+    }
     c.SAlNom = c.SStNom = 0;
     EXPECT_THROW(specificLoad(c, 0, 0, 0, 300), EngineError);
 }

@@ -9,6 +9,7 @@
 #include "engine/currents.h"
 #include "engine/geometry.h"
 #include "engine/heat_balance.h"
+#include "engine/limits.h"
 #include "engine/state_equation.h"
 #include "fixtures.h"
 #include "measure/initial_state.h"
@@ -73,8 +74,7 @@ TEST(WorkedCase, CopperSpanOf220kVLine) {
     EXPECT_EQ(elasticModulus(s.Pr), 13000);
     EXPECT_EQ(thermalExpansionCoef(s.Pr), 1.7e-5);
     const double gamma = specificLoad(s.Pr, 0, 0, 1.5, s.Lpr);
-    EXPECT_NEAR(gamma, std::hypot(0.612, 6.25e-5 * 1.2 * 10.7 * 2.25) / 70, 1e-12);
-    EXPECT_NEAR(gamma, 0.0087429, 1e-7);
+    EXPECT_NEAR(gamma, 0.0087429, 1e-7);  // √(0.612² + 0.0018056²) / 70
 
     // The initial state from the measurement: sag below the chord over the profile at
     // mid-span, conductor temperature under 594 A in November
@@ -104,8 +104,8 @@ TEST(WorkedCase, CopperSpanOf220kVLine) {
     EXPECT_NEAR(st.minClearance, 7.94, 0.005);
 
     // Permissible values: stress and tension from half the breaking force.
-    EXPECT_NEAR(24000.0 / 70 / 9.81 / 2, 17.47, 0.005);
-    EXPECT_NEAR(24000.0 / 9.81 / 2, 1223, 0.5);
+    EXPECT_NEAR(permissibleStress(s), 17.47, 0.005);   // 24000 N / 70 mm² / 9.81 / 2
+    EXPECT_NEAR(permissibleTension(s), 1223.2, 0.05);  // 24000 N / 9.81 / 2
     EXPECT_NEAR(getAmperMD(s, -13), 611, 0.5);
     EXPECT_NEAR(currentForConductorTemp(s, 70, -13, 1.5, 41), 583, 0.5);
     const auto ground = searchGroundCurrent(line, s, -13, ctx);
