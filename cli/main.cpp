@@ -5,9 +5,14 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "model/version.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--version") {
+        std::cout << "ksr " << model::kVersion << "\n";
+        return cli::kExitOk;
+    }
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         (args.empty() ? std::cerr : std::cout) << cli::kUsage;
         return args.empty() ? cli::kExitBadInput : cli::kExitOk;

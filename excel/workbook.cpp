@@ -521,8 +521,8 @@ struct Workbook::Impl {
         c.remove_attribute("vm");
     }
 
-    Cell readCell(const pugi::xml_node& c) const {
-        Cell out;
+    WorkbookCell readCell(const pugi::xml_node& c) const {
+        WorkbookCell out;
         if (!c) return out;
         if (auto f = childNamed(c, "f")) out.formula = f.child_value();
         const std::string_view t = c.attribute("t").value();
@@ -531,25 +531,25 @@ struct Workbook::Impl {
         if (t == "s") {
             int idx = parseInt(v, -1);
             if (idx < 0 || std::size_t(idx) >= sharedStrings.size()) fail(where + ": no shared string " + v);
-            out.kind = Cell::Kind::Text;
+            out.kind = WorkbookCell::Kind::Text;
             out.text = sharedStrings[std::size_t(idx)];
         } else if (t == "inlineStr") {
-            out.kind = Cell::Kind::Text;
+            out.kind = WorkbookCell::Kind::Text;
             out.text = itemText(childNamed(c, "is"));
         } else if (t == "str") {
-            out.kind = Cell::Kind::Text;
+            out.kind = WorkbookCell::Kind::Text;
             out.text = decodeText(v);
         } else if (t == "b") {
-            out.kind = Cell::Kind::Bool;
+            out.kind = WorkbookCell::Kind::Bool;
             out.number = v == "1" ? 1 : 0;
         } else if (t == "e") {
-            out.kind = Cell::Kind::Error;
+            out.kind = WorkbookCell::Kind::Error;
             out.text = v;
         } else if (!v.empty()) {
             double x = 0;
             auto r = std::from_chars(v.data(), v.data() + v.size(), x);
             if (r.ec != std::errc() || r.ptr != v.data() + v.size()) fail(where + ": \"" + v + "\" is not a number");
-            out.kind = Cell::Kind::Number;
+            out.kind = WorkbookCell::Kind::Number;
             out.number = x;
         }
         return out;
@@ -707,8 +707,8 @@ Workbook Workbook::open(const std::filesystem::path& path) {
 
 const std::string& Workbook::name() const { return d_->name; }
 
-Cell Workbook::cell(int row, int col) const { return d_->readCell(d_->findCell(row, col)); }
-Cell Workbook::cell(std::string_view a1) const {
+WorkbookCell Workbook::cell(int row, int col) const { return d_->readCell(d_->findCell(row, col)); }
+WorkbookCell Workbook::cell(std::string_view a1) const {
     auto r = parseCellRef(a1);
     return cell(r.row, r.col);
 }
@@ -801,23 +801,23 @@ void Workbook::paste(const Workbook& from, const CellRange& block, int row, int 
             auto dcell = d_->cellNode(r + dr, c + dc);
             dcell.remove_attribute("s");
             if (style > 0) dcell.append_attribute("s") = style;
-            const Cell v = src.readCell(scell);
+            const WorkbookCell v = src.readCell(scell);
             switch (v.kind) {
-                case Cell::Kind::Number:
+                case WorkbookCell::Kind::Number:
                     dcell.append_child(d_->sheet.name("v").c_str()).text().set(numberXml(v.number).c_str());
                     break;
-                case Cell::Kind::Text:
+                case WorkbookCell::Kind::Text:
                     d_->setInlineString(dcell, v.text);
                     break;
-                case Cell::Kind::Bool:
+                case WorkbookCell::Kind::Bool:
                     dcell.append_attribute("t") = "b";
                     dcell.append_child(d_->sheet.name("v").c_str()).text().set(v.number != 0 ? "1" : "0");
                     break;
-                case Cell::Kind::Error:
+                case WorkbookCell::Kind::Error:
                     dcell.append_attribute("t") = "e";
                     dcell.append_child(d_->sheet.name("v").c_str()).text().set(v.text.c_str());
                     break;
-                case Cell::Kind::Empty:
+                case WorkbookCell::Kind::Empty:
                     break;
             }
             d_->removeCellIfBare(dcell);

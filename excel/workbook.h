@@ -37,7 +37,7 @@ CellRef parseCellRef(std::string_view a1);
 // "A35:Q62" or a single cell.
 CellRange parseRange(std::string_view a1);
 
-struct Cell {
+struct WorkbookCell {
     enum class Kind { Empty, Number, Text, Bool, Error };
     Kind kind = Kind::Empty;
     double number = 0;    // Number; Bool as 0 or 1
@@ -64,8 +64,8 @@ public:
     const std::string& name() const;
 
     // Cells of the active sheet.
-    Cell cell(int row, int col) const;
-    Cell cell(std::string_view a1) const;
+    WorkbookCell cell(int row, int col) const;
+    WorkbookCell cell(std::string_view a1) const;
 
     // A plain value; a formula the cell held is replaced, its style is kept. A new cell
     // takes the style of its row or column, as a typed value would.
