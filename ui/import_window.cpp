@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <charconv>
 
 #include "app/excel_import.h"
 #include "excel/import_load.h"
@@ -42,6 +43,18 @@ bool looksNumeric(const std::string& s) {
             return false;
     }
     return digit;
+}
+
+// A number as a spreadsheet shows it: at most 15 significant digits, so the double stored
+// for 9.3 does not show as 9.299999999999999.
+std::string shownNumber(const std::string& s) {
+    if (s.size() <= 15) return s;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return s;
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : s;
 }
 
 }  // namespace
@@ -74,7 +87,7 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
     const std::string& text = c < r.cells.size() ? r.cells[c] : empty;
     switch (role) {
         case Qt::DisplayRole:
-            return qs(text);
+            return qs(shownNumber(text));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignVCenter | (looksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft));
         case Qt::ForegroundRole:

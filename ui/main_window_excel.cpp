@@ -58,9 +58,16 @@ app::ExportKind exportKindOf(TForm1::ExcelExport k) {
 void TForm1::setUpExcel() {
     // With the window's own message boxes, each import window shows its boxes over itself.
     Asker* importAsker = ownAsker_ ? nullptr : asker_;
-    auto* one = new TFormImport(session_, importAsker, this);
-    auto* two = new TFormImport2(session_, importAsker, this);
-    for (ImportWindow* w : {static_cast<ImportWindow*>(one), static_cast<ImportWindow*>(two)}) {
+    const std::array<ImportWindow*, 2> windows{new TFormImport(session_, importAsker, this),
+                                               new TFormImport2(session_, importAsker, this)};
+    // One piece of work on the network at a time: while the main window's worker or one
+    // import window's runs, the other import windows wait.
+    auto holdOthers = [windows](const ImportWindow* running, bool busy) {
+        for (ImportWindow* w : windows)
+            if (w != running) w->setEnabled(!busy);
+    };
+    connect(worker_, &ThreadWorker::busyChanged, this, [holdOthers](bool b) { holdOthers(nullptr, b); });
+    for (ImportWindow* w : windows) {
         connect(w, &ImportWindow::imported, this, [this, w] {
             refreshLists();
             pages_->setCurrentIndex(0);
@@ -70,9 +77,12 @@ void TForm1::setUpExcel() {
             activateWindow();
         });
         // Nothing in the main window may change the network while an import loads.
-        connect(&w->worker(), &ThreadWorker::busyChanged, this, [this](bool b) { setBusy(b); });
+        connect(&w->worker(), &ThreadWorker::busyChanged, this, [this, holdOthers, w](bool b) {
+            setBusy(b);
+            holdOthers(w, b);
+        });
     }
-    installEventFilter(new ImportCloseGuard({one, two}, this));
+    installEventFilter(new ImportCloseGuard(windows, this));
     importHook = [this](bool byOneMeasurement) { return importWindowOf(this, byOneMeasurement)->runModal(); };
 }
 

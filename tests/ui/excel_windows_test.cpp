@@ -246,8 +246,9 @@ private slots:
         // Unsaved changes of the open network are offered for saving before it is replaced.
         e.app->set.line(1).NameTo = "ПС Изменённая";
         e.app->markModified();
-        const fs::path book = e.book(
-            "Замеры 2011.xlsx", {withCrossing(wb::oneRow("12-13")), {{2, std::string("13-14")}}, wb::oneRow("13-14")});
+        const fs::path book = e.book("Замеры 2011.xlsx", {withCrossing(wb::oneRow("12-13")),
+                                                          {{2, std::string("13-14")}},
+                                                          wb::with(wb::oneRow("13-14"), {{10, 8.6 + 0.35 * 2}})});
         TFormImport* w = e.one();
         w->show();
         QVERIFY(w->readWorkbook(book));
@@ -270,6 +271,7 @@ private slots:
         QCOMPARE(cell(w, 0, 19), QStringLiteral("6.00"));
         QCOMPARE(model->index(1, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
         QCOMPARE(cell(w, 2, 2), QStringLiteral("13-14"));
+        QCOMPARE(cell(w, 2, 10), QStringLiteral("9.3"));  // as a spreadsheet shows it, not 9.299999999999999
 
         w->addLine();
         QVERIFY(!get<QPushButton>(w, "BitBtnAddLine")->isEnabled());
@@ -607,10 +609,17 @@ private slots:
             QVERIFY(e.w->start());
             e.app->set.line(1).CountWireInBus1 = 0;
             const auto digest = app::lineSetDigest(e.app->set);
+            bool importsHeld = true;
             for (auto kind : {TForm1::ExcelExport::Line, TForm1::ExcelExport::AllLines}) {
-                QTimer::singleShot(0, e.w.get(), [&] { e.w->worker().cancel(); });
+                QTimer::singleShot(0, e.w.get(), [&] {
+                    // While the export runs, no import may change the network under it.
+                    importsHeld = importsHeld && !e.one()->isEnabled() && !e.two()->isEnabled();
+                    e.w->worker().cancel();
+                });
                 e.w->exportExcel(kind);
             }
+            QVERIFY(importsHeld);
+            QVERIFY(e.one()->isEnabled() && e.two()->isEnabled());
             QCOMPARE(std::distance(fs::directory_iterator(e.lines.path), fs::directory_iterator()), 1);
             QCOMPARE(app::lineSetDigest(e.app->set), digest);
             QVERIFY(!e.app->modifiedMark());
