@@ -28,6 +28,10 @@ public:
     catalogs::Catalogues cats;
     model::LineSet set;
     bool twoPointMethod = false;  // "По двум замерам"
+    // "Учитывать температуру воздуху,  скорость и направление ветра" of page "Исходные
+    // данные": the Excel export computes the line at clear sky and 0.6 m/s across it
+    // instead of the spans' own design weather. The page's check box keeps it.
+    bool useSourceConditions = false;
     // Files that exist but could not be read: never written over.
     std::vector<std::filesystem::path> unreadable;
 

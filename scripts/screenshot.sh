@@ -6,5 +6,6 @@ cmake --build build --target uishot convshot reference_data >/dev/null
 mkdir -p docs
 build/tools/uishot docs/main-window.png
 build/tools/uishot docs/line-report.png 4
+build/tools/uishot docs/import-window.png import
 build/tools/convshot docs/converter.png
-echo "docs/main-window.png docs/line-report.png docs/converter.png"
+echo "docs/main-window.png docs/line-report.png docs/import-window.png docs/converter.png"

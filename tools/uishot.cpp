@@ -1,13 +1,88 @@
 // Renders the main window with the demo network into a PNG, without a display:
 //   uishot OUT.png [PAGE]
+//   uishot OUT.png import     the one-measurement import window with a workbook of spans
+#include <xlsxwriter.h>
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "app/session.h"
+#include "excel/import_record.h"
 #include "model/config.h"
+#include "ui/import_window.h"
 #include "ui/main_window.h"
+
+namespace {
+
+// A field workbook of eleven spans as a line crew would fill it: rows 1 and 2 headings and
+// column numbers, one span per row, a row left without its date, two crossings.
+bool writeDemoWorkbook(const std::filesystem::path& path) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    if (!book) return false;
+    lxw_worksheet* ws = workbook_add_worksheet(book, "Замеры");
+    for (int c = 1; c <= excel::kColumnsOne; ++c) {
+        const auto col = lxw_col_t(c - 1);
+        worksheet_write_string(ws, 0, col, excel::heading(excel::ImportKind::OneMeasurement, c), nullptr);
+        worksheet_write_number(ws, 1, col, c, nullptr);
+    }
+    const double lengths[] = {215, 248, 262, 230, 305, 284, 190, 256, 271, 240, 226};
+    const double heights[] = {19.5, 21, 21, 22.5, 22.5, 20, 19.5, 21, 21.5, 20, 19.5};
+    const double ground[] = {124, 126.5, 131, 129.4, 127.2, 133.8, 136, 134.1, 130.5, 128, 125.6};
+    for (int i = 0; i < 11; ++i) {
+        const auto row = lxw_row_t(i + 2);
+        const auto k = std::size_t(i);
+        auto text = [&](int col, const std::string& v) {
+            worksheet_write_string(ws, row, lxw_col_t(col - 1), v.c_str(), nullptr);
+        };
+        auto num = [&](int col, double v) { worksheet_write_number(ws, row, lxw_col_t(col - 1), v, nullptr); };
+        text(2, std::to_string(i + 1) + "-" + std::to_string(i + 2));
+        if (i == 6) continue;  // the crew left this span without a date: read past
+        text(1, (i < 5 ? "10.30.14.07.2011" : "14.15.14.07.2011"));
+        text(3, i < 8 ? "АС/240/32" : "АС/150/24");
+        num(4, i % 3 == 0 ? 2 : 1);
+        num(5, lengths[k]);
+        num(6, heights[k]);
+        num(7, heights[(k + 1) % 11]);
+        num(8, ground[k]);
+        num(9, ground[(k + 1) % 11]);
+        num(10, 8.6 + 0.35 * (i % 5));
+        num(11, (ground[k] + ground[(k + 1) % 11]) / 2);
+        num(12, 8.1 + 0.3 * (i % 4));
+        num(13, lengths[k] * 0.55);
+        num(14, (ground[k] + ground[(k + 1) % 11]) / 2 - 0.4);
+        if (i == 3) {
+            text(15, "ВЛ 10кВ");
+            num(16, 96);
+            num(18, 9.5);
+            num(19, 4.2);
+            num(20, 129.8);
+        }
+        if (i == 8) {
+            text(15, "Автомобильная дорога");
+            num(16, 120);
+            num(17, 10.4);
+            num(18, 0.4);
+            num(20, 130.2);
+        }
+        num(21, i < 5 ? 215 : 240);
+        text(22, i < 5 ? "24/31" : "27");
+        num(23, 1.5);
+        num(24, 70);
+        num(25, 0);
+        num(26, 55.8);
+        num(27, 2);
+        num(28, 2);
+        text(29, i == 4 ? "габарит мал" : "годен");
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -26,6 +101,21 @@ int main(int argc, char** argv) {
     if (!w.start()) return 1;
     w.resize(1400, 800);
     w.show();
+    if (argc > 2 && std::strcmp(argv[2], "import") == 0) {
+        const auto book = data / "Замеры ВЛ 110 кВ Северная - Заречная.xlsx";
+        auto* win = w.findChild<ui::TFormImport*>();
+        if (!win || !writeDemoWorkbook(book)) return 1;
+        w.importExcel(true);
+        if (!win->readWorkbook(book)) return 1;
+        win->addLine();
+        if (auto* from = win->findChild<QLineEdit*>("EditFrom")) from->setText(QStringLiteral("ПС Северная"));
+        if (auto* to = win->findChild<QLineEdit*>("EditTo")) to->setText(QStringLiteral("ПС Лесная"));
+        win->resize(1400, 820);
+        QApplication::processEvents();
+        const bool ok = win->grab().save(QString::fromLocal8Bit(argv[1]));
+        std::filesystem::remove_all(data);
+        return ok ? 0 : 1;
+    }
     if (argc > 2) {
         const int page = std::atoi(argv[2]);
         if (page == 3) w.spanCalculation();

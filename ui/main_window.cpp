@@ -151,15 +151,15 @@ void TForm1::buildToolBar() {
     add("SBCat", QStringLiteral("Каталог"), QStyle::SP_FileDialogListView, [this] { showCatalogue(-1); });
     tb->addSeparator();
     add("SpeedButtonLoadExcel", QStringLiteral("Загрузить данные из Excel по одному замеру"), QStyle::SP_ArrowDown,
-        [this] { notYet(QStringLiteral("Загрузка из Excel")); });
+        [this] { importExcel(true); });
     add("SpeedButtonLoadExcelData2", QStringLiteral("Загрузить данные из Excel  по двум замерам"), QStyle::SP_ArrowDown,
-        [this] { notYet(QStringLiteral("Загрузка из Excel")); });
+        [this] { importExcel(false); });
     add("SpeedButtonSaveExcel", QStringLiteral("Выгрузить в Excel"), QStyle::SP_ArrowUp,
-        [this] { notYet(QStringLiteral("Выгрузка в Excel")); });
+        [this] { exportExcel(ExcelExport::Line); });
     add("SpeedButtonSaveExcelMin", QStringLiteral("Выгрузить в Excel(Минимальная выгрузка)"), QStyle::SP_ArrowUp,
-        [this] { notYet(QStringLiteral("Выгрузка в Excel")); });
+        [this] { exportExcel(ExcelExport::Minimal); });
     add("SpeedButtonSaveExcelAll", QStringLiteral("Выгрузить в Excel все линии"), QStyle::SP_ArrowUp,
-        [this] { notYet(QStringLiteral("Выгрузка в Excel")); });
+        [this] { exportExcel(ExcelExport::AllLines); });
     tb->addSeparator();
     pue6_ = new QRadioButton(QStringLiteral("ПУЭ 6"));
     pue6_->setObjectName("RadioButtonPUE6");

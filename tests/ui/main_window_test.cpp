@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,12 @@ private slots:
         // No (not another folder), No (not an empty file), Yes (one measurement), then leave.
         asker.answers = {Answer::No, Answer::No, Answer::Yes, Answer::Cancel};
         TForm1 w(app, &asker);
+        // The import window opens modally; closed without importing, the first question comes again.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        closer.start(10);
         QVERIFY(!w.start());
         QCOMPARE(asker.asked[2], QStringLiteral("Загрузить из excel (Yes - по одному замеру, No - по двум замерам)"));
     }

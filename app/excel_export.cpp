@@ -1,0 +1,179 @@
+#include "app/excel_export.h"
+
+#include <map>
+
+#include "engine/report.h"
+#include "excel/export.h"
+#include "excel/import_load.h"
+#include "measure/flows.h"
+#include "model/files.h"
+
+namespace app {
+
+namespace {
+
+Box boxOf(excel::MessageKind k) { return k == excel::MessageKind::Error ? Box::Error : Box::Custom; }
+
+void show(Asker& asker, const excel::Message& m, const std::string& prefix) {
+    // The program's own box has the button Yes; an error box has OK.
+    asker.ask(prefix + m.text, boxOf(m.kind), m.kind == excel::MessageKind::Error ? Buttons::Ok : Buttons::Yes);
+}
+
+std::string trimmed(const std::string& s) {
+    const auto a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// The breaking-force question is asked by the line calculation on the thread that computes,
+// where the window cannot show a box. The calculation's own checks are run here first, on
+// the caller's thread and in its order, and the export gets their answers; each text is
+// asked once, as the export asks it.
+class Answers {
+public:
+    explicit Answers(Asker& asker) : asker_(asker) {}
+    // False when a line's checks stop it: the export would stop there too.
+    bool askFor(const model::TyLine& line) {
+        return !measure::lineChecks(line, [this](const std::string& q) {
+                    auto it = answers_.find(q);
+                    if (it == answers_.end())
+                        it = answers_.emplace(q, asker_.ask(q, Box::Custom, Buttons::YesNo) == Answer::Yes).first;
+                    return it->second;
+                }).stopped;
+    }
+    measure::Question question() const {
+        return [answers = answers_](const std::string& q) {
+            auto it = answers.find(q);
+            return it != answers.end() && it->second;
+        };
+    }
+
+private:
+    Asker& asker_;
+    std::map<std::string, bool> answers_;
+};
+
+bool sameWireCounts(const model::TyLine& a, const model::TyLine& b) {
+    return a.CountWireInBus1 == b.CountWireInBus1 && a.CountWireInBus2 == b.CountWireInBus2 &&
+           a.CountWireInBus3 == b.CountWireInBus3 && a.CountWireInBus4 == b.CountWireInBus4;
+}
+
+// What a written export changed in a line: its wire counts, and nothing else.
+bool adoptWireCounts(model::TyLine& to, const model::TyLine& from) {
+    if (sameWireCounts(to, from)) return false;
+    to.CountWireInBus1 = from.CountWireInBus1;
+    to.CountWireInBus2 = from.CountWireInBus2;
+    to.CountWireInBus3 = from.CountWireInBus3;
+    to.CountWireInBus4 = from.CountWireInBus4;
+    return true;
+}
+
+bool openFileExists(const Session& s) {
+    const std::filesystem::path file = s.openFile();
+    std::error_code ec;
+    return !file.empty() && std::filesystem::is_regular_file(file, ec);
+}
+
+// The settings the session gives an export: its check box, the templates of the data folder
+// and then of the program folder, each line's measurement method.
+excel::ExportSettings exportSettings(const Session& s) {
+    excel::ExportSettings st;
+    st.sourceConditions = s.useSourceConditions;
+    st.templateFolders = excel::templateFolders(s.dataFolder, s.programFolder);
+    // Each line by the method its first span's measurements suggest, as "Расчет ВЛ" does.
+    st.twoPointMethod = [](const model::TyLine& l) {
+        return l.SpanCount >= 1 && model::suggestsTwoPointMethod(l.Spans[1]);
+    };
+    return st;
+}
+
+}  // namespace
+
+std::filesystem::path exportTarget(const Session& s, ExportKind kind) {
+    const std::filesystem::path file = s.openFile();
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    if (kind == ExportKind::AllLines)
+        return s.set.LineCount < 1 ? std::filesystem::path() : folder / excel::allLinesWorkbookName(file);
+    if (s.set.CurLine < 1 || s.set.CurLine > s.set.LineCount) return {};
+    const model::TyLine& line = s.set.line(s.set.CurLine);
+    return folder / (kind == ExportKind::Line ? excel::lineWorkbookName(line) : excel::minimalWorkbookName(line));
+}
+
+std::string exportWrittenMessage(const std::filesystem::path& workbook) {
+    return "Книга Excel записана: " + model::pathText(workbook);
+}
+
+ExportCommand exportExcel(Session& s, Asker& asker, Worker& worker, ExportKind kind, int jobs) {
+    ExportCommand out;
+    if (!openFileExists(s)) {
+        asker.ask(kNoFileChosen, Box::Custom, Buttons::Ok, kNoFileChosenTitle);
+        return out;
+    }
+    const std::filesystem::path target = exportTarget(s, kind);
+    if (target.empty()) return out;
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec) &&
+        asker.ask(excel::replaceFileQuestion(target), Box::Confirmation, Buttons::YesNo) != Answer::Yes)
+        return out;
+
+    excel::ExportSettings settings = exportSettings(s);
+    settings.jobs = jobs;
+    Answers answers(asker);
+    if (kind == ExportKind::AllLines) {
+        for (int l = 1; l <= s.set.LineCount; ++l)
+            if (!answers.askFor(s.set.line(l))) break;
+    } else {
+        answers.askFor(s.set.line(s.set.CurLine));
+    }
+    settings.ask = answers.question();
+
+    // The worker exports copies; the session takes over only what a written export changes.
+    const engine::CalcContext ctx = s.context();
+    excel::ExportResult res;
+    model::LineSet all;
+    model::TyLine one;
+    if (kind == ExportKind::AllLines)
+        all = s.set;
+    else
+        one = s.set.line(s.set.CurLine);
+    worker.run([&](engine::Progress& p) {
+        settings.progress = &p;
+        switch (kind) {
+            case ExportKind::Line:
+                res = excel::exportLine(one, ctx, settings, target);
+                break;
+            case ExportKind::Minimal:
+                res = excel::exportLineMinimal(one, ctx, settings, target);
+                break;
+            case ExportKind::AllLines:
+                res = excel::exportAllLines(all, ctx, settings, target);
+                break;
+        }
+    });
+    // A cancel that came after the workbook was written is too late to undo it.
+    if (!res.written) {
+        if (res.cancelled || res.messages.empty()) {
+            out.cancelled = true;
+            return out;
+        }
+        std::string prefix;
+        if (res.line >= 1 && res.line <= s.set.LineCount)
+            prefix = trimmed(engine::lineTitle(s.set.line(res.line))) + ": ";
+        for (const auto& m : res.messages) show(asker, m, prefix);
+        return out;
+    }
+    bool changed = false;
+    if (kind == ExportKind::AllLines) {
+        for (int l = 1; l <= s.set.LineCount && l <= all.LineCount; ++l)
+            changed = adoptWireCounts(s.set.line(l), all.line(l)) || changed;
+    } else {
+        changed = adoptWireCounts(s.set.line(s.set.CurLine), one);
+    }
+    if (changed) s.markModified();
+    for (const auto& m : res.messages) show(asker, m, "");
+    out.written = true;
+    out.path = res.path;
+    return out;
+}
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#include "app/excel_import.h"
+
+#include "app/file_commands.h"
+
+namespace app {
+
+excel::ImportReading readImport(const Session& s, Worker& worker, const std::filesystem::path& workbook,
+                                excel::ImportKind kind, bool multiLine) {
+    // The catalogue window may edit the catalogue while the worker reads.
+    const catalogs::ConductorCatalog conductors = s.cats.conductors;
+    excel::ImportReading reading;
+    worker.run([&](engine::Progress&) {
+        reading = excel::readImportWorkbook(workbook, {kind, multiLine}, conductors);
+    });
+    return reading;
+}
+
+void showReadingMessages(const excel::ImportReading& reading, Asker& asker) {
+    if (reading.ok || reading.messages.empty()) return;
+    std::string text;
+    for (const auto& m : reading.messages) text += (text.empty() ? "" : "\n") + m;
+    asker.ask(text, Box::Custom, Buttons::Ok);
+}
+
+std::filesystem::path importFolder(const Session& s) {
+    const std::filesystem::path folder = s.lineFolder();
+    std::error_code ec;
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec)) return folder;
+    return s.dataFolder;
+}
+
+namespace {
+
+// The replacement question was asked before the worker started; the loading gets the answer.
+class PreAnswered : public excel::ImportAsker {
+public:
+    explicit PreAnswered(bool replace) : replace_(replace) {}
+    bool replaceFile(const std::string&) override { return replace_; }
+
+private:
+    bool replace_;
+};
+
+}  // namespace
+
+ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
+                            const std::vector<excel::TyDataImportExcel>& records, excel::ImportSettings st) {
+    ImportCommand out;
+    if (auto msg = excel::checkLineEnds(s.set, st); !msg.empty()) {
+        asker.tell(msg);
+        return out;
+    }
+    const bool newNetwork = st.choice == excel::ImportChoice::NewNetwork;
+    bool replace = false;
+    if (newNetwork) {
+        // The open network is replaced: its unsaved changes are offered for saving first.
+        if (!settleUnsavedChanges(s, asker)) return out;
+        st.lineFolder = importFolder(s);
+        const auto file = st.lineFolder / (st.newFileName + ".ksr");
+        std::error_code ec;
+        if (!st.newFileName.empty() && std::filesystem::exists(file, ec)) {
+            if (asker.ask(excel::replaceFileQuestion(file), Box::Confirmation, Buttons::YesNo) != Answer::Yes)
+                return out;
+            replace = true;
+        }
+    } else {
+        st.networkFile = s.openFile();
+    }
+
+    // The worker loads into its own network; the session's is replaced only on success.
+    model::LineSet work;
+    if (newNetwork) {
+        work.NewSpanConductor = s.set.NewSpanConductor;
+        work.Now = s.set.Now;
+    } else {
+        work = s.set;
+    }
+    const catalogs::ConductorCatalog conductors = s.cats.conductors;
+    engine::CalcContext ctx = s.context();
+    ctx.twoPointMethod = st.kind == excel::ImportKind::TwoMeasurements;
+    PreAnswered answer(replace);
+    const bool finished = worker.run(
+        [&](engine::Progress& p) { out.outcome = excel::loadImport(work, records, st, conductors, ctx, answer, &p); });
+    if (!out.outcome.ok) {
+        out.result = ImportConfirm::Failed;
+        // A cancel asked for needs no message.
+        if (finished)
+            for (const auto& m : out.outcome.messages) asker.tell(m);
+        return out;
+    }
+
+    const auto& file = out.outcome.file;
+    if (newNetwork) {
+        try {
+            s.open(file);  // as the main window opens a file: conductors refreshed, line 1 current
+        } catch (const std::exception&) {
+            s.set = std::move(work);
+            s.config.FileName = file.string();
+            s.markSaved();
+        }
+        if (st.lineFolder != s.lineFolder()) s.folder.LineFolder = st.lineFolder.string();
+    } else {
+        s.set = std::move(work);
+        s.markSaved();
+    }
+    s.scanFolder();
+    if (file.parent_path() == s.lineFolder())
+        for (std::size_t r = 0; r < s.fileList.size(); ++r)
+            if (s.fileList[r] == file.filename().string()) s.folder.FileIndex = int(r);
+    out.result = ImportConfirm::Loaded;
+    return out;
+}
+
+}  // namespace app
