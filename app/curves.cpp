@@ -24,6 +24,10 @@ public:
         outer_->setProgress(stage_ * total + done, stages_ * total);
     }
     bool cancelled() override { return outer_ && outer_->cancelled(); }
+    // The report tells only the steps its own thread made; the whole ends at its end.
+    void finish(int total) {
+        if (outer_ && total > 0) outer_->setProgress(stages_ * total, stages_ * total);
+    }
 
 private:
     engine::Progress* outer_;
@@ -70,11 +74,13 @@ std::vector<SpanLimit> spanLimits(const model::TyLine& line, const engine::LineR
     return out;
 }
 
-LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx, int jobs, engine::Progress* progress) {
+LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx, int jobs, engine::Progress* progress,
+                      bool withSpans) {
     LineCurves out;
     out.designCurrent = lineDesignCurrent(line);
     if (line.SpanCount < 1) return out;
-    StageProgress stages(progress, 1 + L::kTemperatureCount);
+    const int first = withSpans ? 0 : 1;
+    StageProgress stages(progress, 1 + L::kTemperatureCount - first);
     // Half a plot would mislead: a stop or a cancel keeps nothing.
     auto giveUp = [&out](bool cancelled) {
         out.cancelled = cancelled;
@@ -84,9 +90,9 @@ LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx,
         return out;
     };
     // Stage 0: the spans at their own design conditions; then each air temperature.
-    for (int stage = 0; stage <= L::kTemperatureCount; ++stage) {
+    for (int stage = first; stage <= L::kTemperatureCount; ++stage) {
         if (stages.cancelled()) return giveUp(true);
-        stages.setStage(stage);
+        stages.setStage(stage - first);
         model::TyLine copy = line;
         const double T = stage == 0 ? 0 : L::temperatureOf(stage - 1);
         if (stage > 0)
@@ -102,6 +108,7 @@ LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx,
         else
             out.temperatures.push_back({T, t.minLongTermCurrent, t.minMaxCurrent, t.minClearanceCurrent});
     }
+    stages.finish(line.SpanCount);
     return out;
 }
 

@@ -49,11 +49,11 @@ struct LineCurves {
 std::vector<SpanLimit> spanLimits(const model::TyLine& line, const engine::LineReport& report);
 double lineDesignCurrent(const model::TyLine& line);
 
-// The line calculation at its design conditions and at each of the 14 air temperatures,
-// each spread over jobs threads (0: all cores), on copies: line is not changed. No checks
-// or questions here: the caller makes them first (measure::lineChecks). Progress counts
-// spans over all 15 calculations.
+// The line calculation at each of the 14 air temperatures and, withSpans, at its design
+// conditions for the span limits; each spread over jobs threads (0: all cores), on copies:
+// line is not changed. No checks or questions here: the caller makes them first
+// (measure::lineChecks). Progress counts spans over all the calculations.
 LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx, int jobs = 0,
-                      engine::Progress* progress = nullptr);
+                      engine::Progress* progress = nullptr, bool withSpans = true);
 
 }  // namespace app

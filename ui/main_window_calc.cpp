@@ -64,7 +64,8 @@ void TForm1::lineCurves() {
     ctx.twoPointMethod = pending->twoPointMethod;
     const model::TyLine line = pending->line;
     app::LineCurves c;
-    worker_->run([&](engine::Progress& p) { c = app::lineCurves(line, ctx, 0, &p); });
+    // The spans' limits came with the report; only the temperatures are left.
+    worker_->run([&](engine::Progress& p) { c = app::lineCurves(line, ctx, 0, &p, false); });
     if (c.stopped) showMessages(c.messages);
     lineCalcPage_->setCurves(c);
 }

@@ -77,6 +77,15 @@ TEST(Curves, DemoLineCurrentsFallAsTheAirWarmsAndTheLineStaysAsItWas) {
         EXPECT_GE(progress.steps[i].first, progress.steps[i - 1].first);
     EXPECT_EQ(progress.steps.back().first, progress.steps.back().second);
     EXPECT_EQ(progress.steps.back().second, 15 * d.line().SpanCount);
+
+    // Without the span limits: the same currents from 14 calculations.
+    Recorder fewer;
+    const auto t = app::lineCurves(d.line(), d.s.context(), 0, &fewer, false);
+    EXPECT_TRUE(t.spans.empty());
+    ASSERT_EQ(t.temperatures.size(), 14u);
+    for (std::size_t i = 0; i < 14; ++i)
+        EXPECT_EQ(t.temperatures[i].longTermCurrent, c.temperatures[i].longTermCurrent);
+    EXPECT_EQ(fewer.steps.back(), std::make_pair(14 * d.line().SpanCount, 14 * d.line().SpanCount));
 }
 
 TEST(Curves, CancelStopsWithNothingAndStopsAreReported) {
