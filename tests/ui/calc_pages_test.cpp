@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <deque>
 #include <filesystem>
@@ -227,6 +229,25 @@ private slots:
         QVERIFY(!why.isEmpty());
         QVERIFY(!savePlot(d.chart(), qs((out.path / "missing" / "view.png").string())));
         QVERIFY(!fs::exists(out.path / "view.bmp"));
+    }
+
+    void reportRowsKeepTheirColours() {
+        ReportView v;
+        v.setReport({{{" обычная", engine::Colour::Black},
+                      {" нарушение", engine::Colour::Red},
+                      {" итог", engine::Colour::Blue},
+                      {"", engine::Colour::Black}}});
+        // Monospace: the columns of the tables line up.
+        const QFontMetrics fm(v.font());
+        QCOMPARE(fm.horizontalAdvance(QStringLiteral("iiii")), fm.horizontalAdvance(QStringLiteral("ШШШШ")));
+        QCOMPARE(v.toPlainText(), QStringLiteral(" обычная\n нарушение\n итог\n"));
+        auto colourOfRow = [&](int i) -> QColor {
+            const auto formats = v.document()->findBlockByNumber(i).layout()->formats();
+            return formats.isEmpty() ? QColor() : formats.front().format.foreground().color();
+        };
+        QVERIFY(!colourOfRow(0).isValid());
+        QVERIFY(colourOfRow(1).red() > 150 && colourOfRow(1).blue() < 50);
+        QVERIFY(colourOfRow(2).blue() > 150 && colourOfRow(2).red() < 50);
     }
 
     void lineCalculationReachesTheEndOfItsProgress() {
