@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "cli/check.h"
 #include "cli/convert_commands.h"
+#include "cli/curves_command.h"
 #include "cli/dump.h"
 #include "cli/export_commands.h"
 #include "cli/import_commands.h"
@@ -28,6 +29,7 @@ const char* const kUsage =
     "  ksr check FILE.ksr [--data DIR]\n"
     "  ksr span-report FILE.ksr --line N --span K [--data DIR] [--pue 6|7] [--method one|two] [--menu] [--json] [--save]\n"
     "  ksr line-report FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save] [--jobs J]\n"
+    "  ksr curves FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--jobs J]\n"
     "  ksr temp-report FILE.ksr (--line N | --all) [--data DIR] [--pue 6|7] [--out PATH]\n"
     "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH]\n"
     "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH]\n"
@@ -336,6 +338,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "check") return cmdCheck(rest, out, err);
         if (cmd == "span-report") return cmdSpanReport(rest, out, err);
         if (cmd == "line-report") return cmdLineReport(rest, out, err);
+        if (cmd == "curves") return cmdCurves(rest, out, err);
         if (cmd == "temp-report") return cmdTempReport(rest, out, err);
         if (cmd == "series") return cmdStudy(rest, out, err, false);
         if (cmd == "sweep") return cmdStudy(rest, out, err, true);

@@ -1,5 +1,7 @@
 #include "engine/span_view.h"
 
+#include <cmath>
+
 #include "model/format.h"
 
 namespace engine {
@@ -54,6 +56,37 @@ void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanSta
         v.obstacle = arrow({p.Lprep, g + p.Hprep}, {p.Lprep, cy(xo)}, out.obstacleClearance);
     }
     *view = std::move(v);
+}
+
+namespace {
+// A label without a finite size and place takes no room and is not moved.
+bool sized(const LabelBox& l) {
+    return l.width > 0 && l.height > 0 && std::isfinite(l.width) && std::isfinite(l.height) &&
+           std::isfinite(l.centre.x) && std::isfinite(l.centre.y);
+}
+bool overlap(const LabelBox& a, const LabelBox& b) {
+    return std::abs(a.centre.x - b.centre.x) < (a.width + b.width) / 2 &&
+           std::abs(a.centre.y - b.centre.y) < (a.height + b.height) / 2;
+}
+// A label far smaller than the one it overlaps would climb for long; past this many lifts
+// it stays where it got to.
+constexpr int kMaxLabelLifts = 1000;
+}  // namespace
+
+void separateLabels(std::vector<LabelBox>& labels) {
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        LabelBox& l = labels[i];
+        if (!sized(l)) continue;
+        for (int lifts = 0; lifts < kMaxLabelLifts;) {
+            const int before = lifts;
+            for (std::size_t j = 0; j < i && lifts < kMaxLabelLifts; ++j)
+                if (sized(labels[j]) && overlap(l, labels[j])) {
+                    l.centre.y += l.height;
+                    ++lifts;
+                }
+            if (lifts == before) break;
+        }
+    }
 }
 
 }  // namespace engine

@@ -32,4 +32,14 @@ struct SpanView {
 // computeSpanState for obstacle k (1..5), and with draw the view of the span.
 void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanState& out, SpanView* view);
 
+// A value label of the span view: its centre and size in the chart's units (m), which
+// the window knows from its font and scale.
+struct LabelBox {
+    Point centre;
+    double width = 0, height = 0;
+};
+// Labels that would overlap an earlier one are moved up by their own height until they
+// are clear of every earlier label; the first label never moves.
+void separateLabels(std::vector<LabelBox>& labels);
+
 }  // namespace engine

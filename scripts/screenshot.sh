@@ -6,6 +6,8 @@ cmake --build build --target uishot convshot reference_data >/dev/null
 mkdir -p docs
 build/tools/uishot docs/main-window.png
 build/tools/uishot docs/line-report.png 4
+build/tools/uishot docs/span-view.png 3v 4
+build/tools/uishot docs/line-plots.png 4g
 build/tools/uishot docs/import-window.png import
 build/tools/convshot docs/converter.png
-echo "docs/main-window.png docs/line-report.png docs/import-window.png docs/converter.png"
+echo "docs/main-window.png docs/line-report.png docs/span-view.png docs/line-plots.png docs/import-window.png docs/converter.png"

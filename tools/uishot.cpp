@@ -1,9 +1,12 @@
 // Renders the main window with the demo network into a PNG, without a display:
-//   uishot OUT.png [PAGE]
+//   uishot OUT.png [PAGE [SPAN]]
+// PAGE 3 the span report of SPAN (default 1), 3v its span view; 4 the line report, 4g the
+// line's plots.
 //   uishot OUT.png import     the one-measurement import window with a workbook of spans
 #include <xlsxwriter.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
@@ -15,7 +18,9 @@
 #include "excel/import_record.h"
 #include "model/config.h"
 #include "ui/import_window.h"
+#include "ui/line_calc_page.h"
 #include "ui/main_window.h"
+#include "ui/span_calc_page.h"
 
 namespace {
 
@@ -117,9 +122,24 @@ int main(int argc, char** argv) {
         return ok ? 0 : 1;
     }
     if (argc > 2) {
-        const int page = std::atoi(argv[2]);
-        if (page == 3) w.spanCalculation();
-        if (page == 4) w.lineCalculation();
+        const std::string page = argv[2];
+        if (page[0] == '3') {
+            const int span = argc > 3 ? std::atoi(argv[3]) : 1;
+            if (span >= 1 && span <= session.set.line(session.set.CurLine).SpanCount)
+                session.set.CurSpan[session.set.CurLine] = span;
+            w.spanCalculation();
+            if (page == "3v") w.spanCalcPage()->subPages()->setCurrentIndex(1);
+        }
+        if (page[0] == '4') {
+            w.lineCalculation();
+            if (page == "4g") {
+                w.lineCalcPage()->subPages()->setCurrentIndex(1);
+                // The currents are computed once the plots are shown.
+                QElapsedTimer t;
+                t.start();
+                while (w.lineCalcPage()->pendingCurves() && t.elapsed() < 60000) QApplication::processEvents();
+            }
+        }
     }
     QApplication::processEvents();
     const bool ok = w.grab().save(QString::fromLocal8Bit(argv[1]));

@@ -68,6 +68,7 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
     buildToolBar();
     setUpSpans();
     setUpExcel();
+    setUpCalc();
 
     auto* p1 = new QLabel(QStringLiteral("версия 1.9.3"));
     p1->setMinimumWidth(200);

@@ -58,6 +58,8 @@ public:
     void spanCalculationFromMenu();
     void lineCalculation();
     void tempReport(bool allLines);
+    // The plotted currents of the line last calculated, at −20..+45 °C.
+    void lineCurves();
     void copySpanView();
     // Excel (main_window_excel.cpp).
     enum class ExcelExport { Line, Minimal, AllLines };
@@ -94,6 +96,7 @@ private:
     // Parts of the construction that live with their commands.
     void setUpSpans();
     void setUpExcel();
+    void setUpCalc();
 
     app::Session& session_;
     std::unique_ptr<Asker> ownAsker_;

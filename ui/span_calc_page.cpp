@@ -1,23 +1,12 @@
 #include "ui/span_calc_page.h"
 
-#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "ui/report_view.h"
+#include "ui/span_view_chart.h"
 
 namespace ui {
-
-namespace {
-QLabel* comingLater(QWidget* page, const QString& text) {
-    auto* l = new QVBoxLayout(page);
-    auto* label = new QLabel(text, page);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    l->addWidget(label);
-    return label;
-}
-}  // namespace
 
 SpanCalcPage::SpanCalcPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheetRez");
@@ -32,13 +21,15 @@ SpanCalcPage::SpanCalcPage(QWidget* parent) : QWidget(parent) {
     sub_->addTab(text, QStringLiteral("Результаты расчета"));
     auto* view = new QWidget;
     view->setObjectName("TabSheet4");
-    comingLater(view, QStringLiteral("Вид пролета появится в следующей версии программы."));
+    chart_ = new SpanViewChart;
+    (new QVBoxLayout(view))->addWidget(chart_);
     sub_->addTab(view, QStringLiteral("Вид пролета"));
     lay->addWidget(sub_);
 }
 
-void SpanCalcPage::showReport(const engine::Report& r) {
-    report_->setReport(r);
+void SpanCalcPage::showReport(const engine::SpanReport& r) {
+    report_->setReport(r.report);
+    chart_->setView(r.view);
     sub_->setCurrentIndex(0);
 }
 

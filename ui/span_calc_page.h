@@ -2,25 +2,29 @@
 // Page 3 "Расчет пролета": the span report and the span view.
 #include <QWidget>
 
-#include "engine/report.h"
+#include "engine/span_report.h"
 
 class QTabWidget;
 
 namespace ui {
 
 class ReportView;
+class SpanViewChart;
 
 class SpanCalcPage : public QWidget {
     Q_OBJECT
 public:
     explicit SpanCalcPage(QWidget* parent = nullptr);
-    void showReport(const engine::Report& r);
+    // The report on the first sub-page, its span on the second; the report is shown.
+    void showReport(const engine::SpanReport& r);
     ReportView* report() const { return report_; }
+    SpanViewChart* chart() const { return chart_; }
     QTabWidget* subPages() const { return sub_; }
 
 private:
     QTabWidget* sub_ = nullptr;
     ReportView* report_ = nullptr;
+    SpanViewChart* chart_ = nullptr;
 };
 
 }  // namespace ui

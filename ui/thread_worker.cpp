@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -28,7 +29,7 @@ bool ThreadWorker::run(const std::function<void(engine::Progress&)>& work) {
     busy_ = true;
     emit busyChanged(true);
     if (cancel_) cancel_->setEnabled(true);
-    std::atomic<bool> finished{false};
+    std::atomic<bool> ended{false};
     std::exception_ptr failure;
     QEventLoop loop;
     std::thread thread([&] {
@@ -37,30 +38,40 @@ bool ThreadWorker::run(const std::function<void(engine::Progress&)>& work) {
         } catch (...) {
             failure = std::current_exception();
         }
-        finished = true;
+        ended = true;
     });
     // The window keeps handling events; the bar follows the work.
+    int shownDone = -1, shownTotal = -1;
+    auto show = [&](int done, int total) {
+        if (done == shownDone && total == shownTotal) return;
+        shownDone = done;
+        shownTotal = total;
+        if (bar_) {
+            bar_->setMaximum(total);
+            bar_->setValue(done);
+        }
+        emit progressChanged(done, total);
+    };
     QTimer poll;
     poll.setInterval(40);
     connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (bar_ && progress.total() > 0) {
-            bar_->setMaximum(progress.total());
-            bar_->setValue(progress.done());
-        }
-        if (finished) loop.quit();
+        if (progress.total() > 0) show(progress.done(), progress.total());
+        if (ended) loop.quit();
     });
     poll.start();
     loop.exec();
     thread.join();
     poll.stop();
-    if (bar_) {
-        if (!progress.cancelled() && progress.total() > 0) bar_->setValue(progress.total());
-        bar_->setValue(0);
-    }
-    if (cancel_) cancel_->setEnabled(false);
+    const bool completed = !failure && !progress.cancelled();
+    // Work that says nothing of its steps still ends at a full bar.
+    if (completed) show(std::max(progress.total(), 1), std::max(progress.total(), 1));
+    if (bar_) bar_->setValue(0);
     busy_ = false;
     progress_ = nullptr;
     emit busyChanged(false);
+    // After the window enabled its commands again: nothing is left to cancel.
+    if (cancel_) cancel_->setEnabled(false);
+    emit finished(completed);
     if (failure) std::rethrow_exception(failure);
     return !progress.cancelled();
 }

@@ -22,6 +22,10 @@ public:
 
 signals:
     void busyChanged(bool busy);
+    // How far the work got, as the bar shows it; (total, total) once it completed.
+    void progressChanged(int done, int total);
+    // The work ended; completed is false when it was cancelled or failed.
+    void finished(bool completed);
 
 private:
     QProgressBar* bar_;

@@ -180,3 +180,26 @@ TEST(Geometry, SpanViewDescribesTheDrawing) {
     computeAndDrawSpan(s, 1, true, 40, st, &v);
     EXPECT_FALSE(v.obstacle.has_value());
 }
+
+TEST(Geometry, OverlappingLabelsMoveUpByTheirHeight) {
+    // Labels 1 m × 0.5 m unless said; the first never moves.
+    struct Case {
+        const char* name;
+        std::vector<LabelBox> in;
+        std::vector<double> ys;  // centres after
+    };
+    const double nan = std::nan("");
+    const std::vector<Case> cases = {
+        {"apart", {{{0, 0}, 1, 0.5}, {{5, 0}, 1, 0.5}}, {0, 0}},
+        {"same place", {{{0, 0}, 1, 0.5}, {{0, 0}, 1, 0.5}}, {0, 0.5}},
+        {"touching edges do not overlap", {{{0, 0}, 1, 0.5}, {{0, 0.5}, 1, 0.5}}, {0, 0.5}},
+        {"third climbs over both", {{{0, 0}, 1, 0.5}, {{0, 0}, 1, 0.5}, {{0.2, 0.1}, 1, 0.5}}, {0, 0.5, 1.1}},
+        {"small label passes a tall one", {{{0, 0}, 1, 3}, {{0, 0}, 1, 0.5}}, {0, 2}},
+        {"no size takes no room", {{{0, 0}, 0, 0}, {{0, 0}, 1, 0.5}, {{0, 0}, 1, nan}}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto labels = c.in;
+        separateLabels(labels);
+        for (std::size_t i = 0; i < c.ys.size(); ++i) EXPECT_NEAR(labels[i].centre.y, c.ys[i], 1e-12) << c.name << i;
+    }
+}
