@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalogs/clearance_catalog.h"
 #include "catalogs/conductor_catalog.h"
 #include "catalogs/conductor_grid.h"
@@ -157,6 +159,94 @@ TEST(ConductorGrid, TextExportAndImport) {
     std::string bad = "many\r\n2\r\n";
     EXPECT_THROW(importGridText(std::vector<std::uint8_t>(bad.begin(), bad.end()), "glld_temp.txt"),
                  model::FormatError);
+}
+
+TEST(ConductorGrid, ExportedTextReadsBackEveryStoredValueExactly) {
+    // The shipped catalogue, and values the display formats would round or cannot show.
+    ConductorCatalog shipped;
+    ASSERT_TRUE(LoadConductorCatalogue(shipped, std::filesystem::path(KSR_DATA_DIR) / "glld.cat"));
+    ConductorCatalog awkward;
+    awkward.CatCount = 3;
+    awkward.Cat[1] = conductor("АС", 240, 32);
+    awkward.Cat[1].R20 = 0.1198f;
+    awkward.Cat[1].D = 2.16f;
+    awkward.CatFrz[1] = 75050.5f;
+    awkward.Cat[2] = conductor("М", 1.0f / 3, 1e-7f);
+    awkward.Cat[2].MAl = 3.4e38f;
+    awkward.Cat[2].TMax = -0.0f;
+    awkward.CatSAl[2] = 123456.789f;
+    awkward.Cat[3] = conductor("АСКС", 0.1f, 16777217.0f);
+    awkward.CatSSt[3] = 1.4e-45f;  // the smallest denormal
+    for (const ConductorCatalog* original : {&shipped, &awkward}) {
+        const auto bytes = exportGridText(conductorExportGrid(*original));
+        ConductorCatalog back = *original;
+        takeConductorGrid(back, importGridText(bytes, "glld_temp.txt"));
+        EXPECT_EQ(serializeConductorCatalog(back), serializeConductorCatalog(*original));
+    }
+    EXPECT_EQ(exactNumber(0.00403f), "0.00403");
+    EXPECT_EQ(exactNumber(52279), "52279");
+    EXPECT_EQ(conductorEditText(awkward, 1, 7), "0.1198");
+    EXPECT_EQ(conductorCell(awkward, 1, 7), "0.120");  // the display keeps its format
+}
+
+TEST(ConductorGrid, KeysThatSpansAndBusesWouldLose) {
+    ConductorCatalog before;
+    before.CatCount = 4;
+    before.Cat[1] = conductor("АС", 240, 32);
+    before.Cat[2] = conductor("АС", 150, 24);
+    before.Cat[3] = conductor("А", 50, 0);
+    before.Cat[4] = conductor("АС", 240, 32);  // a duplicate key is reported once
+    model::LineSet set;
+    set.Lines.resize(3);
+    set.LineCount = 2;
+    set.line(1).SpanCount = 2;
+    set.line(1).Spans.resize(3);
+    set.line(1).Spans[1].Pr = before.Cat[1];
+    set.line(1).Spans[2].Pr = before.Cat[1];
+    set.line(2).Bus3 = before.Cat[2];
+    set.line(2).Bus3.R20 = 9;  // the key is mark and nominal sections only
+
+    struct Case {
+        const char* what;
+        void (*change)(ConductorCatalog&);
+        std::vector<std::string> lost;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](ConductorCatalog&) {}, {}},
+        {"values other than the key",
+         [](ConductorCatalog& c) {
+             c.Cat[1].R20 = 1;
+             c.Cat[4].D = 3;
+         },
+         {}},
+        {"an unused entry dropped", [](ConductorCatalog& c) { c.CatCount = 2; }, {}},
+        {"a section renamed",
+         [](ConductorCatalog& c) {
+             c.Cat[1].SStNom = 31;
+             c.Cat[4].SStNom = 31;
+         },
+         {"АС- 240/ 32"}},
+        {"one of two duplicates kept", [](ConductorCatalog& c) { c.Cat[1].Mark = "АСО"; }, {}},
+        {"a mark renamed and the bus entry gone",
+         [](ConductorCatalog& c) {
+             for (int j = 1; j <= 4; ++j) c.Cat[j].Mark = "X";
+         },
+         {"АС- 240/ 32", "АС- 150/ 24"}},
+    };
+    for (const auto& k : cases) {
+        ConductorCatalog after = before;
+        k.change(after);
+        std::vector<std::string> got;
+        for (const auto& l : keysLostByChange(before, after, set)) got.push_back(l.text);
+        EXPECT_EQ(got, k.lost) << k.what;
+    }
+    ConductorCatalog none;
+    const auto lost = keysLostByChange(before, none, set);
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0].spans, 2);
+    EXPECT_EQ(lost[0].buses, 0);
+    EXPECT_EQ(lost[1].spans, 0);
+    EXPECT_EQ(lost[1].buses, 1);
 }
 
 TEST(ClearanceCatalog, ShortFileGetsDefaultRegionsAndSavesWhole) {
