@@ -168,6 +168,22 @@ Grid importGridText(const std::vector<std::uint8_t>& bytes, const std::string& f
     return g;
 }
 
+int dropNameless(ConductorCatalog& cat) {
+    int kept = 0;
+    for (int j = 1; j <= cat.CatCount; ++j) {
+        if (cat.Cat[j].Mark.find_first_not_of(" \t") == std::string::npos) continue;
+        ++kept;
+        if (kept == j) continue;
+        cat.Cat[kept] = cat.Cat[j];
+        cat.CatFrz[kept] = cat.CatFrz[j];
+        cat.CatSAl[kept] = cat.CatSAl[j];
+        cat.CatSSt[kept] = cat.CatSSt[j];
+    }
+    const int removed = cat.CatCount - kept;
+    cat.CatCount = kept;
+    return removed;
+}
+
 std::vector<LostKey> keysLostByChange(const ConductorCatalog& before, const ConductorCatalog& after,
                                       const model::LineSet& set) {
     auto sameKey = [](const model::TyConductor& a, const model::TyConductor& b) {

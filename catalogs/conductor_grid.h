@@ -48,6 +48,10 @@ std::vector<std::uint8_t> exportGridText(const Grid& grid);
 // stay empty. Throws FormatError on counts that are not numbers or are out of range.
 Grid importGridText(const std::vector<std::uint8_t>& bytes, const std::string& fileName);
 
+// Entries without a mark cannot be told apart in any list: a saved catalogue leaves them
+// out (their parallel values go with them). Returns how many were removed.
+int dropNameless(ConductorCatalog& cat);
+
 // A catalogue key that spans or line ends use and that a new catalogue would no longer
 // hold: their conductors would stop following the catalogue.
 struct LostKey {

@@ -8,6 +8,7 @@
 #include "catalogs/ko_catalog.h"
 #include "model/bytes.h"
 #include "model/record_io.h"
+#include "model/text.h"
 
 using namespace catalogs;
 using model::TyConductor;
@@ -301,4 +302,47 @@ TEST(KOCatalog, RecordsKindsAndSorting) {
     SortKO(cat, KOSortKey::Unom, false);
     EXPECT_EQ(cat[0].Unom, 220000);
     EXPECT_EQ(cat[1].FullName, "РНДЗ");
+}
+
+TEST(KOCatalog, ListCellsAndNamelessEntries) {
+    model::TyKO k;
+    struct Case {
+        KOField field;
+        const char* text;
+        int errorPos;
+    };
+    const Case cases[] = {
+        {KOField::Mark, "ВМТ-110Б", 0}, {KOField::FullName, "Выключатель ВМТ-110Б-25/1250", 0},
+        {KOField::Unom, "110", 0},      {KOField::Inom, "1250", 0},
+        {KOField::Unom, "0,4", 0},      {KOField::Inom, "12x", 3},
+        {KOField::Unom, "10.5", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(setKOField(k, c.field, c.text), c.errorPos) << c.text;
+    EXPECT_EQ(k.Mark, "ВМТ-110Б");
+    EXPECT_EQ(k.FullName, "Выключатель ВМТ-110Б-25/1250");
+    EXPECT_EQ(k.Unom, 10500);  // kV typed, volts stored
+    EXPECT_EQ(k.Inom, 12);     // the partial value
+    EXPECT_EQ(setKOField(k, KOField::FullName, std::string(300, 'x')), 0);
+    EXPECT_EQ(k.FullName.size(), 255u);
+    EXPECT_THROW(setKOField(k, KOField::Mark, "\xE2\x88\x9E"), model::TextError);
+
+    std::vector<model::TyKO> cat(4);
+    cat[0].FullName = "РНДЗ";
+    cat[1].Mark = "only a type";
+    cat[2].FullName = "  ";
+    cat[3].FullName = "ВМТ";
+    EXPECT_EQ(dropNameless(cat), 2u);
+    ASSERT_EQ(cat.size(), 2u);
+    EXPECT_EQ(cat[1].FullName, "ВМТ");
+
+    ConductorCatalog c;
+    c.CatCount = 3;
+    c.Cat[1] = conductor("", 1, 1);
+    c.Cat[2] = conductor("АС", 2, 2);
+    c.CatFrz[2] = 22;
+    c.Cat[3] = conductor(" ", 3, 3);
+    EXPECT_EQ(dropNameless(c), 2);
+    EXPECT_EQ(c.CatCount, 1);
+    EXPECT_EQ(c.Cat[1].Mark, "АС");
+    EXPECT_EQ(c.CatFrz[1], 22);
 }
