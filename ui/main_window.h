@@ -25,6 +25,7 @@ class SpanCalcPage;
 class LineCalcPage;
 class TFormCat;
 class ThreadWorker;
+class HelpWindow;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -65,6 +66,9 @@ public:
     void exportExcel(ExcelExport kind);
     void setRulesEdition(int edition);
     void showAbout();
+    // F1: the user guide.
+    void showHelp();
+    HelpWindow* helpWindow();
     void showCatalogue(int page);
     void showTerminalEquipment();
 
@@ -112,6 +116,7 @@ private:
     QRadioButton* pue7_ = nullptr;
     QLabel* fileLabel_ = nullptr;
     TFormCat* catalogue_ = nullptr;
+    HelpWindow* help_ = nullptr;
     bool exiting_ = false;
 };
 
