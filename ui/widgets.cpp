@@ -1,9 +1,13 @@
 #include "ui/widgets.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QListView>
+#include <QPainter>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 
 #include "model/format.h"
 
@@ -36,55 +40,81 @@ void makeDialog(QWidget* w) {
 
 QIcon icon(const char* name) { return QIcon(QStringLiteral(":/icons/") + QString::fromUtf8(name) + ".svg"); }
 
+namespace {
+
+// Draws a conductor as three columns: the mark, then the nominal aluminium and steel
+// sections right-aligned, so the list reads like a table.
+class ConductorItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int markWidth = 0, numberWidth = 0;
+    static constexpr int kGap = 12;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        o.text.clear();
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        const QRect r = option.rect.adjusted(kGap / 2, 0, -kGap / 2, 0);
+        p->save();
+        p->setPen(
+            option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        QRect cell(r.left(), r.top(), markWidth, r.height());
+        p->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, index.data(ConductorChooser::MarkRole).toString());
+        cell.translate(markWidth + kGap, 0);
+        cell.setWidth(numberWidth);
+        p->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, index.data(ConductorChooser::AlRole).toString());
+        cell.translate(numberWidth + kGap, 0);
+        p->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, index.data(ConductorChooser::StRole).toString());
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setWidth(markWidth + 2 * numberWidth + 3 * kGap);
+        return s;
+    }
+};
+
+}  // namespace
+
 ConductorChooser::ConductorChooser(QWidget* parent) : QComboBox(parent) {
-    auto* view = new QTableView(this);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setShowGrid(false);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setWordWrap(false);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    setModel(new QStandardItemModel(0, 4, this));
-    setView(view);
-    setModelColumn(0);
+    auto* list = new QListView(this);
+    list->setItemDelegate(new ConductorItemDelegate(list));
+    list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setView(list);
     // A list popup in every style, so the height bound holds.
     setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setMaxVisibleItems(kMaxVisible);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(16);
+    setMinimumContentsLength(14);
 }
 
 void ConductorChooser::fill(const catalogs::ConductorCatalog& cat) {
-    auto* m = static_cast<QStandardItemModel*>(model());
-    m->removeRows(0, m->rowCount());
+    clear();
+    const QFontMetrics fm(view()->font());
+    auto* d = static_cast<ConductorItemDelegate*>(view()->itemDelegate());
+    d->markWidth = fm.horizontalAdvance(QStringLiteral("Марка"));
+    d->numberWidth = fm.horizontalAdvance(QStringLiteral("0000"));
     for (int j = 1; j <= cat.CatCount; ++j) {
         const auto& e = cat.Cat[j];
         const QString mark = QString::fromUtf8(e.Mark.c_str());
         const QString al = QString::fromUtf8(model::fmt("%.0f", double(e.SAlNom)).c_str());
         const QString st = QString::fromUtf8(model::fmt("%.0f", double(e.SStNom)).c_str());
-        auto* shown = new QStandardItem(mark + "-" + al + "/" + st);
-        shown->setData(QString::fromUtf8(catalogs::ConductorListText(e).c_str()), Qt::UserRole);
-        auto* markItem = new QStandardItem(mark);
-        auto* alItem = new QStandardItem(al);
-        auto* stItem = new QStandardItem(st);
-        for (auto* it : {alItem, stItem}) it->setTextAlignment(Qt::Alignment(kNumberAlignment));
-        m->appendRow({shown, markItem, alItem, stItem});
+        addItem(mark + "-" + al + "/" + st);
+        const int i = count() - 1;
+        setItemData(i, mark, MarkRole);
+        setItemData(i, al, AlRole);
+        setItemData(i, st, StRole);
+        setItemData(i, QString::fromUtf8(catalogs::ConductorListText(e).c_str()), ListTextRole);
+        d->markWidth = std::max(d->markWidth, fm.horizontalAdvance(mark));
+        d->numberWidth = std::max({d->numberWidth, fm.horizontalAdvance(al), fm.horizontalAdvance(st)});
     }
-}
-
-void ConductorChooser::showPopup() {
-    auto* v = static_cast<QTableView*>(view());
-    v->setColumnHidden(0, true);
-    v->resizeColumnsToContents();
-    int w = v->verticalScrollBar()->sizeHint().width() + 2 * v->frameWidth();
-    for (int c = 1; c < model()->columnCount(); ++c) {
-        v->setColumnWidth(c, v->columnWidth(c) + 12);
-        w += v->columnWidth(c);
-    }
-    v->setMinimumWidth(w);
-    QComboBox::showPopup();
+    // The list as wide as its columns, even when the box itself is narrower.
+    view()->setMinimumWidth(d->markWidth + 2 * d->numberWidth + 3 * ConductorItemDelegate::kGap +
+                            view()->verticalScrollBar()->sizeHint().width() + 2 * view()->frameWidth());
 }
 
 }  // namespace ui

@@ -29,15 +29,17 @@ void makeDialog(QWidget* w);
 QIcon icon(const char* name);
 
 // A chooser of catalogue conductors: the list shows mark and nominal sections in aligned
-// columns and is at most kMaxVisible rows high; item i is catalogue entry i + 1.
+// columns and is at most kMaxVisible rows high; item i is catalogue entry i + 1, its text
+// "АС-240/32".
 class ConductorChooser : public QComboBox {
     Q_OBJECT
 public:
     static constexpr int kMaxVisible = 16;
+    // The parts of an item the list shows in its columns, and its ConductorListText.
+    enum Role { MarkRole = Qt::UserRole + 1, AlRole, StRole, ListTextRole };
     explicit ConductorChooser(QWidget* parent = nullptr);
     // Entries 1..CatCount in order.
     void fill(const catalogs::ConductorCatalog& cat);
-    void showPopup() override;
 };
 
 }  // namespace ui
