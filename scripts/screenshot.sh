@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Renders the README's screenshots of the window program with the demo network.
+# Renders the README's screenshots of the window programs with the demo network.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build build --target uishot convshot reference_data >/dev/null
 mkdir -p docs
 build/tools/uishot docs/main-window.png
 build/tools/uishot docs/line-report.png 4
+build/tools/uishot docs/equipment.png equipment
+build/tools/uishot docs/catalogue.png catalogue
 build/tools/convshot docs/converter.png
-echo "docs/main-window.png docs/line-report.png docs/converter.png"
+echo "docs/main-window.png docs/line-report.png docs/equipment.png docs/catalogue.png docs/converter.png"

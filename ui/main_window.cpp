@@ -172,8 +172,10 @@ void TForm1::buildToolBar() {
     })->setShortcut(QKeySequence::SaveAs);
     add("SBOpn", QStringLiteral("Открыть"), "document-open", [this] { openFile(); })->setShortcut(QKeySequence::Open);
     tb->addSeparator();
-    add("SpeedButton15", QStringLiteral("Расчет пролета"), "calc-span", [this] { spanCalculation(); });
-    add("SBRas", QStringLiteral("Расчет ВЛ"), "calc-line", [this] { lineCalculation(); });
+    add("SpeedButton15", QStringLiteral("Расчет пролета"), "calc-span", [this] { spanCalculation(); })
+        ->setShortcut(Qt::Key_F9);
+    add("SBRas", QStringLiteral("Расчет ВЛ"), "calc-line", [this] { lineCalculation(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
     tb->addSeparator();
     add("SpeedButtonCp", QStringLiteral("Копировать данные в буфер"), "span-copy", [this] { copySpanToBuffer(); });
     add("SpeedButtonPt", QStringLiteral("Вставить данные из буфера"), "span-paste", [this] { pasteSpanFromBuffer(); });
