@@ -72,15 +72,16 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
     setUpSpans();
     setUpExcel();
 
+    // The designed panel widths where the window has room; the path gives way first (cut in
+    // the middle) when it has not, as at a large scaling.
     auto* p1 = new QLabel(QStringLiteral("версия 1.9.3"));
-    p1->setMinimumWidth(200);
-    fileLabel_ = new QLabel;
+    p1->setMinimumWidth(std::min(200, p1->sizeHint().width() + 40));
+    fileLabel_ = new PathLabel;
     fileLabel_->setObjectName("StatusFile");
-    fileLabel_->setMinimumWidth(300);
     auto* p3 = new QLabel(QStringLiteral("Нажмите F1 для получения справки"));
     statusBar()->addWidget(p1);
     statusBar()->addWidget(fileLabel_, 1);
-    statusBar()->addWidget(p3);
+    statusBar()->addPermanentWidget(p3);
 
     session_.onStateChanged = [this] { updateTitle(); };
 }
@@ -172,10 +173,12 @@ void TForm1::buildToolBar() {
     })->setShortcut(QKeySequence::SaveAs);
     add("SBOpn", QStringLiteral("Открыть"), "document-open", [this] { openFile(); })->setShortcut(QKeySequence::Open);
     tb->addSeparator();
-    add("SpeedButton15", QStringLiteral("Расчет пролета"), "calc-span", [this] { spanCalculation(); })
-        ->setShortcut(Qt::Key_F9);
-    add("SBRas", QStringLiteral("Расчет ВЛ"), "calc-line", [this] { lineCalculation(); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    add("SpeedButton15", QStringLiteral("Расчет пролета"), "calc-span", [this] {
+        spanCalculation();
+    })->setShortcut(Qt::Key_F9);
+    add("SBRas", QStringLiteral("Расчет ВЛ"), "calc-line", [this] {
+        lineCalculation();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
     tb->addSeparator();
     add("SpeedButtonCp", QStringLiteral("Копировать данные в буфер"), "span-copy", [this] { copySpanToBuffer(); });
     add("SpeedButtonPt", QStringLiteral("Вставить данные из буфера"), "span-paste", [this] { pasteSpanFromBuffer(); });
@@ -237,13 +240,13 @@ void TForm1::updateTitle() {
     if (file.empty()) {
         setWindowTitle(kTitle);
         setWindowModified(false);
-        fileLabel_->clear();
+        fileLabel_->setPath(QString());
         return;
     }
     // "[*]" is where Qt puts the mark of unsaved changes.
     setWindowTitle(qs(file.filename().string()) + QStringLiteral("[*] — ") + kTitle);
     setWindowModified(session_.modifiedMark());
-    fileLabel_->setText(qs(file.string()));
+    fileLabel_->setPath(qs(file.string()));
 }
 
 bool TForm1::start() {

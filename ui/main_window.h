@@ -19,6 +19,7 @@ class QToolButton;
 namespace ui {
 
 class LinePage;
+class PathLabel;
 class SpanPage;
 class InitialDataPage;
 class SpanCalcPage;
@@ -114,7 +115,7 @@ private:
     ThreadWorker* worker_ = nullptr;
     QRadioButton* pue6_ = nullptr;
     QRadioButton* pue7_ = nullptr;
-    QLabel* fileLabel_ = nullptr;
+    PathLabel* fileLabel_ = nullptr;
     TFormCat* catalogue_ = nullptr;
     HelpWindow* help_ = nullptr;
     bool exiting_ = false;

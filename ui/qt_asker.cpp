@@ -6,6 +6,7 @@
 
 #include "app/session.h"
 #include "model/line_commands.h"
+#include "ui/widgets.h"
 
 namespace ui {
 
@@ -90,6 +91,7 @@ std::unique_ptr<QFileDialog> QtAsker::lineFileDialog(QWidget* parent, const std:
                                                      bool mustExist) {
     auto d = std::make_unique<QFileDialog>(
         parent, mustExist ? QStringLiteral("Открыть файл линий") : QStringLiteral("Файл линий"));
+    makeDialog(d.get());
     d->setDirectory(existingFolder(start));
     d->setNameFilter(QString::fromUtf8(model::kLineFileFilter));
     d->setAcceptMode(mustExist ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -101,6 +103,7 @@ std::unique_ptr<QFileDialog> QtAsker::lineFileDialog(QWidget* parent, const std:
 std::unique_ptr<QFileDialog> QtAsker::folderDialog(QWidget* parent, const std::string& caption,
                                                    const std::filesystem::path& start) {
     auto d = std::make_unique<QFileDialog>(parent, qs(caption));
+    makeDialog(d.get());
     d->setDirectory(existingFolder(start));
     d->setFileMode(QFileDialog::Directory);
     d->setOption(QFileDialog::ShowDirsOnly);

@@ -40,6 +40,20 @@ void makeDialog(QWidget* w) {
 
 QIcon icon(const char* name) { return QIcon(QStringLiteral(":/icons/") + QString::fromUtf8(name) + ".svg"); }
 
+void PathLabel::setPath(const QString& path) {
+    setText(path);
+    setToolTip(path);
+}
+
+QSize PathLabel::minimumSizeHint() const { return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 8, 0}; }
+
+void PathLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = contentsRect();
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+}
+
 namespace {
 
 // Draws a conductor as three columns: the mark, then the nominal aluminium and steel

@@ -3,6 +3,7 @@
 // without minimise and maximise, the program's icons and the conductor chooser.
 #include <QComboBox>
 #include <QIcon>
+#include <QLabel>
 #include <vector>
 
 #include "catalogs/conductor_catalog.h"
@@ -27,6 +28,19 @@ void makeDialog(QWidget* w);
 
 // An icon of the program's set (":/icons/NAME.svg"); SVG, so it is crisp at any scale.
 QIcon icon(const char* name);
+
+// A label for a path: shown whole when it fits, else cut in the middle; text() and the
+// tooltip keep it whole.
+class PathLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    void setPath(const QString& path);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
 
 // A chooser of catalogue conductors: the list shows mark and nominal sections in aligned
 // columns and is at most kMaxVisible rows high; item i is catalogue entry i + 1, its text
