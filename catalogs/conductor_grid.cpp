@@ -1,7 +1,8 @@
 #include "catalogs/conductor_grid.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
+#include <system_error>
 
 #include "model/bytes.h"
 #include "model/format.h"
@@ -65,6 +66,30 @@ Grid conductorGrid(const ConductorCatalog& cat) {
     return g;
 }
 
+std::string exactNumber(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    // Very large or very small magnitudes read better, and fit a row, with an exponent.
+    if (r.ec != std::errc() || r.ptr - buf > 20) r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string conductorEditText(const ConductorCatalog& cat, int j, int c) {
+    if (c == 0) return cat.Cat[j].Mark;
+    return exactNumber(*cellField(cat, j, c));
+}
+
+Grid conductorExportGrid(const ConductorCatalog& cat) {
+    Grid g;
+    g.emplace_back(kConductorGridHeaders, kConductorGridHeaders + kConductorGridColumns);
+    for (int j = 1; j <= cat.CatCount; ++j) {
+        std::vector<std::string> row;
+        for (int c = 0; c < kConductorGridColumns; ++c) row.push_back(conductorEditText(cat, j, c));
+        g.push_back(std::move(row));
+    }
+    return g;
+}
+
 int setConductorCell(ConductorCatalog& cat, int j, int c, const std::string& text) {
     if (c == 0) {
         cat.Cat[j].Mark = model::fitText(text, model::kMarkLen);
@@ -91,13 +116,15 @@ void takeConductorGrid(ConductorCatalog& cat, const Grid& grid) {
                 if (ch == ',') ch = '.';
             std::size_t b = t.find_first_not_of(" \t"), e = t.find_last_not_of(" \t");
             t = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
-            char* end = nullptr;
-            errno = 0;
-            double v = t.empty() ? 0 : std::strtod(t.c_str(), &end);
-            if (t.empty() || end != t.c_str() + t.size() || errno == ERANGE)
+            if (!t.empty() && t[0] == '+') t.erase(0, 1);
+            // Read straight into single precision, in any locale: an exported value comes
+            // back bit for bit.
+            float v = 0;
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
                 throw GridError("row " + std::to_string(j) + ", column \"" + kConductorGridHeaders[c] + "\": \"" +
                                 cell(c) + "\" is not a valid number");
-            *cellField(cat, j, c) = static_cast<float>(v);
+            *cellField(cat, j, c) = v;
         }
     }
 }
@@ -139,6 +166,53 @@ Grid importGridText(const std::vector<std::uint8_t>& bytes, const std::string& f
         }
     }
     return g;
+}
+
+int dropNameless(ConductorCatalog& cat) {
+    int kept = 0;
+    for (int j = 1; j <= cat.CatCount; ++j) {
+        if (cat.Cat[j].Mark.find_first_not_of(" \t") == std::string::npos) continue;
+        ++kept;
+        if (kept == j) continue;
+        cat.Cat[kept] = cat.Cat[j];
+        cat.CatFrz[kept] = cat.CatFrz[j];
+        cat.CatSAl[kept] = cat.CatSAl[j];
+        cat.CatSSt[kept] = cat.CatSSt[j];
+    }
+    const int removed = cat.CatCount - kept;
+    cat.CatCount = kept;
+    return removed;
+}
+
+std::vector<LostKey> keysLostByChange(const ConductorCatalog& before, const ConductorCatalog& after,
+                                      const model::LineSet& set) {
+    auto sameKey = [](const model::TyConductor& a, const model::TyConductor& b) {
+        return a.Mark == b.Mark && a.SAlNom == b.SAlNom && a.SStNom == b.SStNom;
+    };
+    auto holds = [&](const ConductorCatalog& cat, const model::TyConductor& c) {
+        for (int j = 1; j <= cat.CatCount; ++j)
+            if (sameKey(cat.Cat[j], c)) return true;
+        return false;
+    };
+    std::vector<LostKey> lost;
+    for (int j = 1; j <= before.CatCount; ++j) {
+        const model::TyConductor& key = before.Cat[j];
+        if (holds(after, key)) continue;
+        bool seen = false;
+        for (int k = 1; k < j && !seen; ++k) seen = sameKey(before.Cat[k], key);
+        if (seen) continue;
+        LostKey l;
+        for (int li = 1; li <= set.LineCount; ++li) {
+            const model::TyLine& line = set.line(li);
+            for (int s = 1; s <= line.SpanCount; ++s) l.spans += sameKey(line.Spans[std::size_t(s)].Pr, key);
+            for (const auto* b : {&line.Bus1, &line.Bus2, &line.Bus3, &line.Bus4}) l.buses += sameKey(*b, key);
+        }
+        if (l.spans + l.buses == 0) continue;
+        const std::string t = ConductorListText(key);
+        l.text = t.substr(std::min(t.find_first_not_of(' '), t.size()));
+        lost.push_back(std::move(l));
+    }
+    return lost;
 }
 
 }  // namespace catalogs

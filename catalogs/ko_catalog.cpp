@@ -1,10 +1,13 @@
 #include "catalogs/ko_catalog.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/bytes.h"
 #include "model/files.h"
+#include "model/numbers.h"
 #include "model/record_io.h"
+#include "model/text.h"
 
 namespace catalogs {
 
@@ -50,6 +53,34 @@ std::vector<int> entriesOfKind(const std::vector<model::TyKO>& cat, int kind) {
     for (std::size_t k = 0; k < cat.size(); ++k)
         if (cat[k].KOType == kind) rows.push_back(int(k));
     return rows;
+}
+
+int setKOField(model::TyKO& k, KOField field, const std::string& text) {
+    switch (field) {
+        case KOField::Mark:
+            k.Mark = model::fitText(text, model::kKOMarkLen);
+            return 0;
+        case KOField::FullName:
+            k.FullName = model::fitText(text, model::kKOFullNameLen);
+            return 0;
+        case KOField::Unom: {
+            const auto p = model::StrToFloatChecked(text);
+            const double volts = std::clamp(double(p.value) * 1000, -2147483648.0, 2147483647.0);
+            k.Unom = static_cast<std::int32_t>(std::lround(volts));
+            return p.errorPos;
+        }
+        case KOField::Inom: {
+            const auto p = model::StrToIntChecked(text);
+            k.Inom = p.value;
+            return p.errorPos;
+        }
+    }
+    return 0;
+}
+
+std::size_t dropNameless(std::vector<model::TyKO>& cat) {
+    return std::erase_if(cat,
+                         [](const model::TyKO& k) { return k.FullName.find_first_not_of(" \t") == std::string::npos; });
 }
 
 }  // namespace catalogs

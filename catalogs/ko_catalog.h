@@ -26,4 +26,14 @@ void SortKO(std::vector<model::TyKO>& cat, KOSortKey key, bool ascending);
 // Numbers of the entries of one kind, in catalogue order.
 std::vector<int> entriesOfKind(const std::vector<model::TyKO>& cat, int kind);
 
+// The fields of the equipment list, each stored from its cell's text.
+enum class KOField { Mark, FullName, Unom, Inom };
+// Type and name are cut to their fields (TextError for a character CP1251 lacks); U is
+// typed in kV and stored in volts; I in A. Returns the parser's error position, 0 = ok (the
+// partial value is stored, as every editing field does).
+int setKOField(model::TyKO& k, KOField field, const std::string& text);
+// An entry without a full name cannot be chosen for a line: a saved catalogue leaves it
+// out. Returns how many were removed.
+std::size_t dropNameless(std::vector<model::TyKO>& cat);
+
 }  // namespace catalogs

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the README's screenshots of the window program with the demo network.
+# Renders the README's screenshots of the window programs with the demo network.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build build --target uishot convshot reference_data >/dev/null
@@ -9,5 +9,7 @@ build/tools/uishot docs/line-report.png 4
 build/tools/uishot docs/span-view.png 3v 4
 build/tools/uishot docs/line-plots.png 4g
 build/tools/uishot docs/import-window.png import
+build/tools/uishot docs/equipment.png equipment
+build/tools/uishot docs/catalogue.png catalogue
 build/tools/convshot docs/converter.png
-echo "docs/main-window.png docs/line-report.png docs/span-view.png docs/line-plots.png docs/import-window.png docs/converter.png"
+echo "docs/main-window.png docs/line-report.png docs/span-view.png docs/line-plots.png docs/import-window.png docs/equipment.png docs/catalogue.png docs/converter.png"

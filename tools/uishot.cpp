@@ -1,8 +1,8 @@
-// Renders the main window with the demo network into a PNG, without a display:
-//   uishot OUT.png [PAGE [SPAN]]
-// PAGE 3 the span report of SPAN (default 1), 3v its span view; 4 the line report, 4g the
-// line's plots.
-//   uishot OUT.png import     the one-measurement import window with a workbook of spans
+// Renders a window of the program with the demo network into a PNG, without a display:
+//   uishot OUT.png [PAGE [SPAN] | import | catalogue | equipment | about | help]
+// PAGE is a page of the main window: 3 the span report of SPAN (default 1), 3v its span
+// view; 4 the line report, 4g the line's plots. import: the one-measurement import window
+// with a workbook of spans.
 #include <xlsxwriter.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,7 +18,12 @@
 #include "app/session.h"
 #include "excel/import_record.h"
 #include "model/config.h"
+#include "ui/about_box.h"
+#include "ui/application.h"
+#include "ui/catalog_window.h"
+#include "ui/help_window.h"
 #include "ui/import_window.h"
+#include "ui/ko_window.h"
 #include "ui/line_calc_page.h"
 #include "ui/main_window.h"
 #include "ui/span_calc_page.h"
@@ -87,12 +93,20 @@ bool writeDemoWorkbook(const std::filesystem::path& path) {
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
+bool save(QWidget& w, const char* out) {
+    w.show();
+    QApplication::processEvents();
+    return w.grab().save(QString::fromLocal8Bit(out));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
+    ui::setUpApplication(qapp);
     if (argc < 2) return 2;
+    const std::string what = argc > 2 ? argv[2] : "0";
     const auto program = model::executableFolder().parent_path();  // tools/ lies in the build folder
     // A scratch data folder, so the real settings stay as they are.
     const auto data = std::filesystem::temp_directory_path() / "ksr_uishot";
@@ -105,8 +119,20 @@ int main(int argc, char** argv) {
     ui::TForm1 w(session);
     if (!w.start()) return 1;
     w.resize(1400, 800);
-    w.show();
-    if (argc > 2 && std::strcmp(argv[2], "import") == 0) {
+    bool ok = false;
+    if (what == "catalogue") {
+        w.catalogue()->resize(1000, 600);
+        ok = save(*w.catalogue(), argv[1]);
+    } else if (what == "equipment") {
+        ui::TFormSetKO ko(session, w.asker(), 1, {}, &w);
+        ok = save(ko, argv[1]);
+    } else if (what == "about") {
+        ui::TFormAbout about(&w);
+        ok = save(about, argv[1]);
+    } else if (what == "help") {
+        ok = save(*w.helpWindow(), argv[1]);
+    } else if (what == "import") {
+        w.show();
         const auto book = data / "Замеры ВЛ 110 кВ Северная - Заречная.xlsx";
         auto* win = w.findChild<ui::TFormImport*>();
         if (!win || !writeDemoWorkbook(book)) return 1;
@@ -116,33 +142,30 @@ int main(int argc, char** argv) {
         if (auto* from = win->findChild<QLineEdit*>("EditFrom")) from->setText(QStringLiteral("ПС Северная"));
         if (auto* to = win->findChild<QLineEdit*>("EditTo")) to->setText(QStringLiteral("ПС Лесная"));
         win->resize(1400, 820);
-        QApplication::processEvents();
-        const bool ok = win->grab().save(QString::fromLocal8Bit(argv[1]));
-        std::filesystem::remove_all(data);
-        return ok ? 0 : 1;
-    }
-    if (argc > 2) {
-        const std::string page = argv[2];
-        if (page[0] == '3') {
+        ok = save(*win, argv[1]);
+    } else {
+        w.show();
+        if (what[0] == '3') {
             const int span = argc > 3 ? std::atoi(argv[3]) : 1;
             if (span >= 1 && span <= session.set.line(session.set.CurLine).SpanCount)
                 session.set.CurSpan[session.set.CurLine] = span;
             w.spanCalculation();
-            if (page == "3v") w.spanCalcPage()->subPages()->setCurrentIndex(1);
-        }
-        if (page[0] == '4') {
+            if (what == "3v") w.spanCalcPage()->subPages()->setCurrentIndex(1);
+        } else if (what[0] == '4') {
             w.lineCalculation();
-            if (page == "4g") {
+            if (what == "4g") {
                 w.lineCalcPage()->subPages()->setCurrentIndex(1);
                 // The currents are computed once the plots are shown.
                 QElapsedTimer t;
                 t.start();
                 while (w.lineCalcPage()->pendingCurves() && t.elapsed() < 60000) QApplication::processEvents();
             }
+        } else {
+            const int page = std::atoi(what.c_str());
+            if (page >= 0 && page <= 2) w.pages()->setCurrentIndex(page);
         }
+        ok = save(w, argv[1]);
     }
-    QApplication::processEvents();
-    const bool ok = w.grab().save(QString::fromLocal8Bit(argv[1]));
     std::filesystem::remove_all(data);
     return ok ? 0 : 1;
 }

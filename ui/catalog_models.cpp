@@ -7,12 +7,18 @@
 #include "model/numbers.h"
 #include "model/text.h"
 #include "ui/qt_asker.h"
+#include "ui/widgets.h"
 
 namespace ui {
 
 QVariant ConductorModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return qs(catalogs::conductorCell(cat_, index.row() + 1, index.column()));
+    if (!index.isValid()) return {};
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : kNumberAlignment;
+    // The editor starts from the exact value, so leaving it unchanged changes nothing.
+    if (role == Qt::EditRole) return qs(catalogs::conductorEditText(*cat_, index.row() + 1, index.column()));
+    if (role != Qt::DisplayRole) return {};
+    return qs(catalogs::conductorCell(*cat_, index.row() + 1, index.column()));
 }
 
 QVariant ConductorModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -28,7 +34,7 @@ Qt::ItemFlags ConductorModel::flags(const QModelIndex& index) const {
 bool ConductorModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || !editable_) return false;
     try {
-        if (int pos = catalogs::setConductorCell(cat_, index.row() + 1, index.column(), us(value.toString())))
+        if (int pos = catalogs::setConductorCell(*cat_, index.row() + 1, index.column(), us(value.toString())))
             emit parseError(qs(model::parseErrorMessage(pos)));
     } catch (const model::TextError& e) {
         emit parseError(qs(e.what()));
@@ -61,7 +67,12 @@ float* ClearanceModel::cell(int row, int v) const {
 }
 
 QVariant ClearanceModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : kNumberAlignment;
+    if (role == Qt::EditRole && index.column() > 0)
+        return qs(catalogs::exactNumber(*cell(index.row(), index.column() - 1)));
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (index.column() == 0) {
         if (kind_ == Kind::Ground) return QString::fromUtf8(kGroundRows[index.row()]);
         if (kind_ == Kind::Lines) return QStringLiteral("Минимальное расстояние между проводами, м");
@@ -101,7 +112,10 @@ void KOListModel::setKind(int kind) {
 }
 
 QVariant KOListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::TextAlignmentRole)
+        return index.column() >= 2 ? kNumberAlignment : int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const model::TyKO& k = cat_[std::size_t(rows_[std::size_t(index.row())])];
     switch (index.column()) {
         case 0:
@@ -117,6 +131,27 @@ QVariant KOListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+Qt::ItemFlags KOListModel::flags(const QModelIndex& index) const {
+    auto f = QAbstractTableModel::flags(index);
+    return editable_ ? f | Qt::ItemIsEditable : f;
+}
+
+bool KOListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const int entry = entryOf(index.row());
+    if (!index.isValid() || role != Qt::EditRole || !editable_ || entry < 0) return false;
+    static const catalogs::KOField fields[4] = {catalogs::KOField::Mark, catalogs::KOField::FullName,
+                                                catalogs::KOField::Unom, catalogs::KOField::Inom};
+    try {
+        if (int pos = catalogs::setKOField(cat_[std::size_t(entry)], fields[index.column()], us(value.toString())))
+            emit parseError(qs(model::parseErrorMessage(pos)));
+    } catch (const model::TextError& e) {
+        emit parseError(qs(e.what()));
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
 QVariant KOListModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
     static const char* const h[4] = {"Тип", "Полное наименование", "U ,кВ", "I ,A"};
@@ -124,8 +159,10 @@ QVariant KOListModel::headerData(int section, Qt::Orientation o, int role) const
 }
 
 QVariant KOTempModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    if (!index.isValid()) return {};
     const int r = index.row(), c = index.column();
+    if (role == Qt::TextAlignmentRole) return c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : kNumberAlignment;
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (r == 0) return c == 0 ? QString() : QString::number(5 * c - 25);
     if (c == 0) return r == 1 ? QStringLiteral("ДДТН") : QStringLiteral("AДТН");  // Latin A, as the page has it
     if (entry_ < 0 || entry_ >= int(cat_.size())) return {};

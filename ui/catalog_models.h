@@ -7,13 +7,14 @@
 
 namespace ui {
 
-// The conductor grid: one row per entry; cell edits go straight into the catalogue.
+// The conductor grid: one row per entry; cell edits go straight into the catalogue it shows
+// (the one in force, or an imported one until it is saved).
 class ConductorModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ConductorModel(catalogs::ConductorCatalog& cat, QObject* parent = nullptr)
-        : QAbstractTableModel(parent), cat_(cat) {}
-    int rowCount(const QModelIndex& = {}) const override { return cat_.CatCount; }
+        : QAbstractTableModel(parent), cat_(&cat) {}
+    int rowCount(const QModelIndex& = {}) const override { return cat_->CatCount; }
     int columnCount(const QModelIndex& = {}) const override { return catalogs::kConductorGridColumns; }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
@@ -25,12 +26,18 @@ public:
         beginResetModel();
         endResetModel();
     }
+    void show(catalogs::ConductorCatalog& cat) {
+        beginResetModel();
+        cat_ = &cat;
+        endResetModel();
+    }
+    const catalogs::ConductorCatalog& shown() const { return *cat_; }
 
 signals:
     void parseError(const QString& message);
 
 private:
-    catalogs::ConductorCatalog& cat_;
+    catalogs::ConductorCatalog* cat_;
     bool editable_ = false;
 };
 
@@ -69,7 +76,8 @@ private:
     bool editable_ = false;
 };
 
-// The terminal equipment of one kind: the rows name catalogue entries.
+// The terminal equipment of one kind: the rows name catalogue entries. After "Изменить" or
+// "Добавить" every cell can be typed into the entry.
 class KOListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -79,16 +87,24 @@ public:
     int columnCount(const QModelIndex& = {}) const override { return 4; }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    void setEditable(bool on) { editable_ = on; }
+    bool editable() const { return editable_; }
     void setKind(int kind);
     int kind() const { return kind_; }
     // Catalogue index of a row, or -1.
     int entryOf(int row) const { return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : -1; }
     void reset() { setKind(kind_); }
 
+signals:
+    void parseError(const QString& message);
+
 private:
     std::vector<model::TyKO>& cat_;
     std::vector<int> rows_;
     int kind_ = 0;
+    bool editable_ = false;
 };
 
 // The temperature table of one equipment entry: ДДТН and АДТН at −20…+40 °C.

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "app/session.h"
+#include "catalogs/conductor_catalog.h"
 #include "ui/qt_asker.h"
 
 class QTabWidget;
@@ -11,6 +12,7 @@ class QTableView;
 class QComboBox;
 class QCheckBox;
 class QRadioButton;
+class QLabel;
 
 namespace ui {
 
@@ -31,7 +33,9 @@ public:
     void editConductors();
     bool saveConductors();
     void exportConductors();
+    // Reads "glld_temp.txt" into the grid only; "Сохранить" makes it the catalogue.
     void importConductors();
+    bool importPending() const { return importPending_; }
     void sortConductors(bool ascending);
     // Clearance page.
     void editClearances();
@@ -41,6 +45,7 @@ public:
     void setKind(int kind);
     void selectKO(int row);
     void addKO();
+    void editKO();
     void deleteKO(int row);
     bool saveKO();
     void copyKO();
@@ -60,6 +65,9 @@ protected:
     void done(int r) override;
 
 private:
+    // The conductors the grid shows: the catalogue in force, or a pending import.
+    catalogs::ConductorCatalog& shownConductors() { return importPending_ ? imported_ : app_.cats.conductors; }
+    void dropImport();
     QWidget* buildConductorPage();
     QWidget* buildClearancePage();
     QWidget* buildKOPage();
@@ -69,6 +77,9 @@ private:
     QTabWidget* pages_ = nullptr;
     ConductorModel* conductors_ = nullptr;
     QTableView* conductorGrid_ = nullptr;
+    QLabel* importNote_ = nullptr;
+    catalogs::ConductorCatalog imported_;
+    bool importPending_ = false;
     ClearanceModel* clearance_[3] = {};
     QCheckBox* showAll_ = nullptr;
     QRadioButton* pue6_ = nullptr;

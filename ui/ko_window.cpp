@@ -16,6 +16,7 @@
 #include "model/format.h"
 #include "model/numbers.h"
 #include "ui/line_list_model.h"
+#include "ui/widgets.h"
 
 namespace ui {
 
@@ -52,7 +53,14 @@ QVariant EndsModel::headerData(int section, Qt::Orientation o, int role) const {
 }
 
 QVariant EndsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::TextAlignmentRole) {
+        const bool number = catalogs::isBusGroup(group_) ? index.column() >= 2 : index.column() >= 3;
+        return number ? kNumberAlignment : int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    // Long equipment names may be cut in the grid; the tooltip shows them whole.
+    if (role == Qt::ToolTipRole) role = Qt::DisplayRole;
+    if (role != Qt::DisplayRole) return {};
     model::TyLine& l = app_.set.line(line_);
     const int end = index.row() + 1, c = index.column();
     if (c == 0) return qs(end == 1 ? l.NameFrom : l.NameTo);
@@ -91,23 +99,38 @@ TFormSetKO::TFormSetKO(app::Session& app, Asker& asker, int line, std::function<
     setObjectName("TFormSetKO");
     setWindowTitle(QStringLiteral("Концевое оборудование: ") + qs(this->line().NameFrom) + " - " +
                    qs(this->line().NameTo));
-    resize(1000, 720);
+    makeDialog(this);
     // The equipment lists are offered by rated current.
     catalogs::SortKO(app_.cats.KOCat, catalogs::KOSortKey::Inom, true);
     backup_ = this->line();
 
+    // Buses over the whole width (their twelve columns), the four kinds of equipment two by
+    // two: everything fits a 1280 × 800 screen without scrolling.
     auto* lay = new QVBoxLayout(this);
+    lay->setSpacing(4);
     auto* groups = new QGridLayout;
+    groups->setVerticalSpacing(4);
+    static const char* const wireCaption[4] = {
+        "количество проводов в первой ошиновке", "количество проводов во второй ошиновке",
+        "количество проводов в первой шине", "количество проводов во второй шине"};
     for (int g = 0; g < kGroups; ++g) {
         auto* box = new QGroupBox(QString::fromUtf8(kGroupCaption[g]));
         auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(6, 4, 6, 4);
+        bl->setSpacing(3);
         auto* top = new QHBoxLayout;
-        choosers_[g] = new QComboBox;
+        if (g < 2)
+            choosers_[g] = new ConductorChooser;
+        else {
+            choosers_[g] = new QComboBox;
+            choosers_[g]->setMaxVisibleItems(ConductorChooser::kMaxVisible);
+            choosers_[g]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        }
         choosers_[g]->setObjectName(kChooserName[g]);
-        choosers_[g]->setMinimumWidth(280);
+        choosers_[g]->setMinimumWidth(260);
         connect(choosers_[g], &QComboBox::activated, this, [this, g](int i) { choose(KOGroup(g), i); });
         top->addWidget(choosers_[g], 1);
-        auto* edit = new QPushButton(QString::fromUtf8(kEditButton[g]));
+        auto* edit = new QPushButton(icon("catalogue"), QString::fromUtf8(kEditButton[g]));
         connect(edit, &QPushButton::clicked, this, [this, g] {
             if (!openCatalogue_) return;
             const int kind = catalogs::koTypeOf(KOGroup(g));
@@ -116,6 +139,21 @@ TFormSetKO::TFormSetKO(app::Session& app, Asker& asker, int line, std::function<
             refreshAll();
         });
         top->addWidget(edit);
+        if (g < 2) {
+            for (int end = 1; end <= 2; ++end) {
+                const int idx = g * 2 + end - 1;
+                wires_[idx] = new QSpinBox;
+                wires_[idx]->setObjectName(QString("SpinEditCountWireInBus%1").arg(idx + 1));
+                wires_[idx]->setRange(0, 20);
+                wires_[idx]->setToolTip(QString::fromUtf8(wireCaption[idx]));
+                connect(wires_[idx], &QSpinBox::valueChanged, this, [this, idx](int v) { setWireCount(idx + 1, v); });
+                top->addSpacing(12);
+                auto* label = new QLabel(QString::fromUtf8(wireCaption[idx]));
+                label->setBuddy(wires_[idx]);
+                top->addWidget(label);
+                top->addWidget(wires_[idx]);
+            }
+        }
         bl->addLayout(top);
         models_[g] = new EndsModel(app_, line_, KOGroup(g), this);
         grids_[g] = new QTableView;
@@ -125,60 +163,60 @@ TFormSetKO::TFormSetKO(app::Session& app, Asker& asker, int line, std::function<
         grids_[g]->setSelectionBehavior(QAbstractItemView::SelectRows);
         grids_[g]->setSelectionMode(QAbstractItemView::SingleSelection);
         grids_[g]->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grids_[g]->setMaximumHeight(90);
-        grids_[g]->horizontalHeader()->setStretchLastSection(true);
+        grids_[g]->setWordWrap(false);
+        grids_[g]->setTextElideMode(Qt::ElideRight);
+        grids_[g]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The type (buses) or the name (equipment) takes what the other columns leave.
+        grids_[g]->horizontalHeader()->setSectionResizeMode(g < 2 ? 1 : 2, QHeaderView::Stretch);
+        keepColumnsFitted(grids_[g]);
+        // Exactly the header and the two ends.
+        grids_[g]->setFixedHeight(grids_[g]->horizontalHeader()->sizeHint().height() +
+                                  2 * grids_[g]->verticalHeader()->defaultSectionSize() + 2 * grids_[g]->frameWidth());
         connect(grids_[g], &QTableView::clicked, this,
                 [this, g](const QModelIndex& i) { selectEnd(KOGroup(g), i.row() + 1); });
         connect(grids_[g], &QTableView::doubleClicked, this,
                 [this, g](const QModelIndex& i) { clearEnd(KOGroup(g), i.row() + 1); });
         bl->addWidget(grids_[g]);
-        if (g < 2) {
-            auto* wl = new QHBoxLayout;
-            for (int end = 1; end <= 2; ++end) {
-                const int idx = g * 2 + end - 1;
-                static const char* const caption[4] = {
-                    "количество проводов в первой ошиновке", "количество проводов во второй ошиновке",
-                    "количество проводов в первой шине", "количество проводов во второй шине"};
-                wires_[idx] = new QSpinBox;
-                wires_[idx]->setObjectName(QString("SpinEditCountWireInBus%1").arg(idx + 1));
-                wires_[idx]->setRange(0, 20);
-                wires_[idx]->setToolTip(QString::fromUtf8(caption[idx]));
-                connect(wires_[idx], &QSpinBox::valueChanged, this, [this, idx](int v) { setWireCount(idx + 1, v); });
-                wl->addWidget(new QLabel(QString::fromUtf8(caption[idx])));
-                wl->addWidget(wires_[idx]);
-            }
-            bl->addLayout(wl);
-        }
-        groups->addWidget(box, g / 2, g % 2);
+        if (g < 2)
+            groups->addWidget(box, g, 0, 1, 2);
+        else
+            groups->addWidget(box, 2 + (g - 2) / 2, (g - 2) % 2);
     }
     lay->addLayout(groups);
+    auto* bottom = new QHBoxLayout;
     auto* cableBox = new QGroupBox(QStringLiteral("Кабельная вставка"));
     auto* cl = new QHBoxLayout(cableBox);
+    cl->setContentsMargins(6, 4, 6, 4);
     for (int i = 0; i < 2; ++i) {
         cable_[i] = new QLineEdit;
         cable_[i]->setObjectName(i == 0 ? "Edit1" : "Edit2");
+        cable_[i]->setAlignment(Qt::AlignRight);
+        cable_[i]->setMaximumWidth(90);
         connect(cable_[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { setCable(i == 0, t); });
-        cl->addWidget(new QLabel(i == 0 ? QStringLiteral("ДДТН кабеля") : QStringLiteral("АДТН кабеля")));
+        auto* label = new QLabel(i == 0 ? QStringLiteral("ДДТН кабеля") : QStringLiteral("АДТН кабеля"));
+        label->setBuddy(cable_[i]);
+        cl->addWidget(label);
         cl->addWidget(cable_[i]);
     }
-    auto* reset = new QPushButton(QStringLiteral("Сброить"));
+    auto* reset = new QPushButton(icon("edit-clear"), QStringLiteral("Сброить"));
     connect(reset, &QPushButton::clicked, this, [this] { resetCable(); });
     cl->addWidget(reset);
-    lay->addWidget(cableBox);
-    auto* buttons = new QHBoxLayout;
-    auto* undoB = new QPushButton(QStringLiteral("Отменить изменения"));
-    auto* saveB = new QPushButton(QStringLiteral("Сохранить"));
-    auto* clearB = new QPushButton(QStringLiteral("Очистить всё КО"));
+    bottom->addWidget(cableBox);
+    bottom->addStretch();
+    auto* undoB = new QPushButton(icon("edit-undo"), QStringLiteral("Отменить изменения"));
+    auto* saveB = new QPushButton(icon("document-save"), QStringLiteral("Сохранить"));
+    auto* clearB = new QPushButton(icon("edit-clear"), QStringLiteral("Очистить всё КО"));
+    auto* closeB = new QPushButton(icon("dialog-close"), QStringLiteral("Закрыть"));
+    closeB->setObjectName("ButtonClose");
     connect(undoB, &QPushButton::clicked, this, [this] { undo(); });
     connect(saveB, &QPushButton::clicked, this, [this] { save(); });
     connect(clearB, &QPushButton::clicked, this, [this] { clearAll(); });
-    buttons->addWidget(undoB);
-    buttons->addWidget(saveB);
-    buttons->addWidget(clearB);
-    buttons->addStretch();
-    lay->addLayout(buttons);
+    connect(closeB, &QPushButton::clicked, this, &QDialog::reject);
+    for (auto* b : {undoB, saveB, clearB, closeB}) bottom->addWidget(b, 0, Qt::AlignBottom);
+    lay->addLayout(bottom);
     fillChoosers();
     refreshAll();
+    resize(sizeHint().expandedTo(QSize(1200, 0)));
 }
 
 void TFormSetKO::fillChoosers() {
@@ -187,10 +225,8 @@ void TFormSetKO::fillChoosers() {
         choosers_[g]->clear();
         items_[g].clear();
         if (g < 2) {
-            for (int j = 1; j <= app_.cats.conductors.CatCount; ++j) {
-                choosers_[g]->addItem(qs(catalogs::ConductorListText(app_.cats.conductors.Cat[j])));
-                items_[g].push_back(j);
-            }
+            static_cast<ConductorChooser*>(choosers_[g])->fill(app_.cats.conductors);
+            for (int j = 1; j <= app_.cats.conductors.CatCount; ++j) items_[g].push_back(j);
         } else {
             for (int k : catalogs::entriesOfKind(app_.cats.KOCat, catalogs::koTypeOf(KOGroup(g)))) {
                 choosers_[g]->addItem(qs(catalogs::koChooserText(app_.cats.KOCat[std::size_t(k)])));

@@ -4,6 +4,7 @@
 #include "model/line_edits.h"
 #include "model/numbers.h"
 #include "model/text.h"
+#include "ui/widgets.h"
 
 namespace ui {
 
@@ -21,8 +22,13 @@ QVariant LineListModel::headerData(int section, Qt::Orientation o, int role) con
 }
 
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
-    if (index.isValid() && role == Qt::TextAlignmentRole && (index.column() == No || index.column() == LineNo))
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (index.isValid() && role == Qt::TextAlignmentRole) {
+        const int c = index.column();
+        const bool number = c == No || c == LineNo || c == Voltage || c == Spans || c == Cable;
+        return number ? kNumberAlignment : int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    // A cell cut to its column's width is read whole in its tooltip.
+    if (role == Qt::ToolTipRole) role = Qt::DisplayRole;
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const model::TyLine& l = app_.set.line(index.row() + 1);
     switch (index.column()) {

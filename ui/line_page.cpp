@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -13,9 +15,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "engine/report.h"
 #include "model/line_edits.h"
 #include "ui/line_list_model.h"
 #include "ui/main_window.h"
+#include "ui/widgets.h"
 
 namespace ui {
 
@@ -40,6 +44,28 @@ public:
     }
 };
 
+// The line grid: Tab and Shift+Tab go round the editable cells of the current row, so a
+// row is typed in one go and every value lands in its own column.
+class LineGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex cur = currentIndex();
+        if ((action != MoveNext && action != MovePrevious) || !cur.isValid() || !model())
+            return QTableView::moveCursor(action, modifiers);
+        const int n = model()->columnCount();
+        int c = cur.column();
+        for (int step = 0; step < n; ++step) {
+            c = (c + (action == MoveNext ? 1 : n - 1)) % n;
+            const QModelIndex i = model()->index(cur.row(), c);
+            if (i.flags() & Qt::ItemIsEditable) return i;
+        }
+        return cur;
+    }
+};
+
 }  // namespace
 
 LinePage::LinePage(TForm1& window, app::Session& session, Asker& asker, QWidget* parent)
@@ -57,36 +83,33 @@ LinePage::LinePage(TForm1& window, app::Session& session, Asker& asker, QWidget*
     ll->addWidget(title);
     auto* bar = new QToolBar;
     bar->setObjectName("ToolBar2");
-    auto* st = style();
-    auto add = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon, auto fn) {
-        QAction* a = bar->addAction(st->standardIcon(icon), hint);
+    auto add = [&](const char* name, const QString& hint, const char* iconName, auto fn) {
+        QAction* a = bar->addAction(icon(iconName), hint);
         a->setObjectName(name);
         a->setToolTip(hint);
         connect(a, &QAction::triggered, this, fn);
     };
     auto& set = session_.set;
-    add("SpeedButton1", QStringLiteral("В начало списка"), QStyle::SP_MediaSkipBackward,
-        [this] { window_.selectLine(1); });
-    add("SpeedButton2", QStringLiteral("Предыдущая линия"), QStyle::SP_MediaSeekBackward, [this, &set] {
+    add("SpeedButton1", QStringLiteral("В начало списка"), "go-first", [this] { window_.selectLine(1); });
+    add("SpeedButton2", QStringLiteral("Предыдущая линия"), "go-previous", [this, &set] {
         if (set.CurLine > 1) window_.selectLine(set.CurLine - 1);
     });
-    add("SpeedButton3", QStringLiteral("Следующая линия"), QStyle::SP_MediaSeekForward, [this, &set] {
+    add("SpeedButton3", QStringLiteral("Следующая линия"), "go-next", [this, &set] {
         if (set.CurLine < set.LineCount) window_.selectLine(set.CurLine + 1);
     });
-    add("SpeedButton4", QStringLiteral("В конец списка"), QStyle::SP_MediaSkipForward,
+    add("SpeedButton4", QStringLiteral("В конец списка"), "go-last",
         [this, &set] { window_.selectLine(set.LineCount); });
     bar->addSeparator();
-    add("SpeedButton5", QStringLiteral("Добавить линию"), QStyle::SP_FileDialogNewFolder, [this] { addLine(); });
-    add("SpeedButton6", QStringLiteral("Вставить линию в список"), QStyle::SP_FileDialogStart,
-        [this] { insertLine(); });
-    add("SpeedButton7", QStringLiteral("Удалить линию из списка"), QStyle::SP_TrashIcon, [this] { deleteLine(); });
+    add("SpeedButton5", QStringLiteral("Добавить линию"), "line-add", [this] { addLine(); });
+    add("SpeedButton6", QStringLiteral("Вставить линию в список"), "line-insert", [this] { insertLine(); });
+    add("SpeedButton7", QStringLiteral("Удалить линию из списка"), "line-delete", [this] { deleteLine(); });
     bar->addSeparator();
-    add("SpeedButton32", QStringLiteral("Предыдущая линия"), QStyle::SP_ArrowDown, [this] { moveLine(false); });
-    add("SpeedButton30", QStringLiteral("Предыдущая линия"), QStyle::SP_ArrowUp, [this] { moveLine(true); });
+    add("SpeedButton32", QStringLiteral("Предыдущая линия"), "line-move-down", [this] { moveLine(false); });
+    add("SpeedButton30", QStringLiteral("Предыдущая линия"), "line-move-up", [this] { moveLine(true); });
     ll->addWidget(bar);
     lineModel_ = new LineListModel(session_, this);
     connect(lineModel_, &LineListModel::parseError, this, [this](const QString& m) { tell(asker_, m, Box::Error); });
-    lineGrid_ = new QTableView;
+    lineGrid_ = new LineGrid;
     lineGrid_->setObjectName("StringGridUl");
     lineGrid_->setModel(lineModel_);
     lineGrid_->setItemDelegateForColumn(LineListModel::Voltage, new VoltageDelegate(lineGrid_));
@@ -95,23 +118,40 @@ LinePage::LinePage(TForm1& window, app::Session& session, Asker& asker, QWidget*
     lineGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
     lineGrid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
-    const int widths[] = {27, 109, 104, 39, 33, 47};
-    for (int c = 0; c < 6; ++c) lineGrid_->setColumnWidth(c, widths[c]);
-    for (int c = 6; c <= 17; ++c) lineGrid_->setColumnWidth(c, c <= 15 ? 40 : 27);
-    lineGrid_->setColumnWidth(18, 86);
+    lineGrid_->setWordWrap(false);
+    // The widths the page was designed with are the least each column gets.
+    std::vector<int> widths = {27, 109, 104, 39, 33, 47};
+    for (int c = 6; c <= 17; ++c) widths.push_back(c <= 15 ? 40 : 27);
+    widths.push_back(86);
+    keepColumnsFitted(lineGrid_, widths, 240);
+    // Any change of the current row, by mouse or keyboard, selects that line.
     connect(lineGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        pressSelected_ = pressing_;
         if (cur.isValid() && cur.row() + 1 != session_.set.CurLine) window_.selectLine(cur.row() + 1);
     });
-    connect(lineGrid_, &QTableView::clicked, this, [this](const QModelIndex& i) { window_.selectLine(i.row() + 1); });
+    // A click on the current row selects it again (its current span goes back to 1); a click
+    // that has just changed the row has done so already.
+    connect(lineGrid_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (!pressSelected_) window_.selectLine(i.row() + 1);
+        pressSelected_ = false;
+    });
+    lineGrid_->viewport()->installEventFilter(this);
+    auto* del = new QAction(lineGrid_);
+    del->setShortcut(QKeySequence::Delete);
+    del->setShortcutContext(Qt::WidgetShortcut);
+    connect(del, &QAction::triggered, this, [this] { deleteLine(); });
+    lineGrid_->addAction(del);
     ll->addWidget(lineGrid_);
     auto* koRow = new QHBoxLayout;
-    auto* showKO = new QPushButton(QStringLiteral("Концевое оборудование"));
+    auto* showKO = new QPushButton(icon("equipment"), QStringLiteral("Концевое оборудование"));
     showKO->setObjectName("ButtonShowKO");
     showKO->setFont(bold);
-    auto* copy = new QPushButton(QStringLiteral("Копировать"));
+    auto* copy = new QPushButton(icon("edit-copy"), QStringLiteral("Копировать"));
+    copy->setToolTip(QStringLiteral("Запомнить концевое оборудование текущей линии"));
     copy->setObjectName("SpeedButtonCopyKO");
     copy->setFont(bold);
-    auto* paste = new QPushButton(QStringLiteral("Вставить"));
+    auto* paste = new QPushButton(icon("edit-paste"), QStringLiteral("Вставить"));
+    paste->setToolTip(QStringLiteral("Вставить запомненное концевое оборудование в текущую линию"));
     paste->setObjectName("SpeedButton31");
     paste->setFont(bold);
     connect(showKO, &QPushButton::clicked, this, [this] { window_.showTerminalEquipment(); });
@@ -139,19 +179,22 @@ LinePage::LinePage(TForm1& window, app::Session& session, Asker& asker, QWidget*
     fileGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fileGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     fileGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    fileGrid_->setWordWrap(false);
     connect(fileGrid_, &QTableView::clicked, this, [this](const QModelIndex& i) { window_.openFileRow(i.row()); });
     rl->addWidget(fileGrid_);
     auto* fileRow = new QHBoxLayout;
-    auto* choose = new QPushButton(QStringLiteral("Выбрать"));
+    auto* choose = new QPushButton(icon("folder-choose"), QStringLiteral("Выбрать"));
     choose->setObjectName("SpeedButton24");
-    auto* del = new QPushButton(QStringLiteral("Удалить"));
-    del->setObjectName("SpeedButton27");
+    choose->setToolTip(QStringLiteral("Выбрать папку с файлами линий"));
+    auto* delFile = new QPushButton(icon("file-delete"), QStringLiteral("Удалить"));
+    delFile->setObjectName("SpeedButton27");
+    delFile->setToolTip(QStringLiteral("Удалить выбранный файл"));
     connect(choose, &QPushButton::clicked, this, [this] { window_.chooseFolder(); });
-    connect(del, &QPushButton::clicked, this, [this] {
+    connect(delFile, &QPushButton::clicked, this, [this] {
         window_.deleteFileRow(fileGrid_->currentIndex().isValid() ? fileGrid_->currentIndex().row() : -1);
     });
     fileRow->addWidget(choose);
-    fileRow->addWidget(del);
+    fileRow->addWidget(delFile);
     rl->addLayout(fileRow);
     split->addWidget(right);
     split->setStretchFactor(0, 4);
@@ -162,6 +205,10 @@ LinePage::LinePage(TForm1& window, app::Session& session, Asker& asker, QWidget*
 void LinePage::refresh() {
     lineModel_->reset();
     fileModel_->reset();
+    // The file names are read whole, up to a third of a usual screen.
+    const QAbstractItemView* files = fileGrid_;
+    fileGrid_->setMinimumWidth(std::min(360, files->sizeHintForColumn(0) + 2 * fileGrid_->frameWidth() +
+                                                 fileGrid_->verticalScrollBar()->sizeHint().width()));
     showCurrentLine();
     const int row = session_.folder.FileIndex;
     const bool open = !session_.openFile().empty();
@@ -171,13 +218,34 @@ void LinePage::refresh() {
         fileGrid_->clearSelection();
 }
 
+bool LinePage::eventFilter(QObject* watched, QEvent* e) {
+    // Seen before the grid handles them: whether a change of row comes from a mouse press.
+    if (watched == lineGrid_->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            pressing_ = true;
+            pressSelected_ = false;
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            pressing_ = false;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void LinePage::refreshRow(int line) { lineModel_->refreshRow(line); }
 
 void LinePage::showCurrentLine() {
     const auto& set = session_.set;
     if (set.CurLine < 1 || set.CurLine > set.LineCount) return;
-    QSignalBlocker block(lineGrid_->selectionModel());
-    lineGrid_->selectRow(set.CurLine - 1);
+    // Current cell and selection move together (the column stays), so the highlight is never
+    // stale; the row equals CurLine, so nothing is selected a second time.
+    const QModelIndex cur = lineGrid_->currentIndex();
+    const QModelIndex target = lineModel_->index(set.CurLine - 1, cur.isValid() ? cur.column() : LineListModel::From);
+    if (cur != target)
+        lineGrid_->selectionModel()->setCurrentIndex(target,
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else if (!lineGrid_->selectionModel()->isRowSelected(target.row(), {}))
+        lineGrid_->selectionModel()->select(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lineGrid_->scrollTo(target);
 }
 
 void LinePage::addLine() {
@@ -193,10 +261,14 @@ void LinePage::insertLine() {
 }
 
 void LinePage::deleteLine() {
-    if (ask(asker_, QStringLiteral("Вы действительно хотите удалить выбранный элемент"), Box::Confirmation,
-            Buttons::YesCancel) != Answer::Yes)
+    const int k = session_.set.CurLine;
+    if (k < 1 || k > session_.set.LineCount) return;
+    // The question names the line, so the user sees which one goes.
+    const QString title = qs(engine::lineTitle(session_.set.line(k))).trimmed();
+    if (ask(asker_,
+            QStringLiteral("Вы действительно хотите удалить выбранный элемент?\n\nЛиния %1: %2").arg(k).arg(title),
+            Box::Confirmation, Buttons::YesCancel) != Answer::Yes)
         return;
-    if (session_.set.CurLine < 1 || session_.set.CurLine > session_.set.LineCount) return;
     model::DeleteLine(session_.set, session_.set.CurLine);
     session_.markModified();
     refresh();

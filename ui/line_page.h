@@ -37,6 +37,9 @@ public:
     QTableView* fileGrid() const { return fileGrid_; }
     LineListModel* lineModel() const { return lineModel_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     TForm1& window_;
     app::Session& session_;
@@ -46,6 +49,8 @@ private:
     LineListModel* lineModel_ = nullptr;
     FileListModel* fileModel_ = nullptr;
     int koSourceLine_ = 0;
+    bool pressing_ = false;       // a mouse button is down on the grid
+    bool pressSelected_ = false;  // the mouse press of the current click changed the row
 };
 
 }  // namespace ui

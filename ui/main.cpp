@@ -4,6 +4,7 @@
 
 #include "app/session.h"
 #include "model/config.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -16,7 +17,7 @@ public:
         try {
             return QApplication::notify(receiver, e);
         } catch (const std::exception& ex) {
-            QMessageBox::critical(activeWindow(), QStringLiteral("КСР 1.9.3"), QString::fromUtf8(ex.what()));
+            QMessageBox::critical(activeWindow(), QString::fromUtf8(ui::kProgramTitle), QString::fromUtf8(ex.what()));
         }
         return false;
     }
@@ -26,14 +27,14 @@ public:
 
 int main(int argc, char** argv) {
     KsrApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("КСР 1.9.3"));
+    ui::setUpApplication(qapp);
     const auto program = model::executableFolder();
     app::Session session(program, model::resolveDataFolder(program));
     ui::TForm1 w(session);
     try {
         if (!w.start()) return 0;
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("КСР 1.9.3"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(nullptr, QString::fromUtf8(ui::kProgramTitle), QString::fromUtf8(e.what()));
         return 1;
     }
     w.show();

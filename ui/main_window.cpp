@@ -17,7 +17,9 @@
 #include "app/calculations.h"
 #include "measure/initial_state.h"
 #include "ui/about_box.h"
+#include "ui/application.h"
 #include "ui/catalog_window.h"
+#include "ui/help_window.h"
 #include "ui/initial_data_page.h"
 #include "ui/ko_window.h"
 #include "ui/line_calc_page.h"
@@ -25,11 +27,12 @@
 #include "ui/span_calc_page.h"
 #include "ui/span_page.h"
 #include "ui/thread_worker.h"
+#include "ui/widgets.h"
 
 namespace ui {
 
 namespace {
-const QString kTitle = QStringLiteral("КСР 1.9.3");
+const QString kTitle = QString::fromUtf8(kProgramTitle);
 
 Box boxOf(app::MessageKind k) {
     return k == app::MessageKind::Confirmation ? Box::Confirmation
@@ -70,15 +73,16 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
     setUpExcel();
     setUpCalc();
 
+    // The designed panel widths where the window has room; the path gives way first (cut in
+    // the middle) when it has not, as at a large scaling.
     auto* p1 = new QLabel(QStringLiteral("версия 1.9.3"));
-    p1->setMinimumWidth(200);
-    fileLabel_ = new QLabel;
+    p1->setMinimumWidth(std::min(200, p1->sizeHint().width() + 40));
+    fileLabel_ = new PathLabel;
     fileLabel_->setObjectName("StatusFile");
-    fileLabel_->setMinimumWidth(300);
     auto* p3 = new QLabel(QStringLiteral("Нажмите F1 для получения справки"));
     statusBar()->addWidget(p1);
     statusBar()->addWidget(fileLabel_, 1);
-    statusBar()->addWidget(p3);
+    statusBar()->addPermanentWidget(p3);
 
     session_.onStateChanged = [this] { updateTitle(); };
 }
@@ -86,93 +90,127 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
 TForm1::~TForm1() { session_.onStateChanged = nullptr; }
 
 void TForm1::buildMenu() {
-    auto* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    auto add = [&](QMenu* m, const QString& text, auto fn, const char* name = nullptr) {
+    // Every menu and item has its mnemonic (Alt+letter); the toolbar's icons repeat here.
+    auto add = [&](QMenu* m, const QString& text, auto fn, const char* name = nullptr, const char* iconName = nullptr) {
         QAction* a = m->addAction(text);
         if (name) a->setObjectName(name);
+        if (iconName) a->setIcon(icon(iconName));
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    add(file, QStringLiteral("Новый"), [this] { newFile(); })->setShortcut(QKeySequence::New);
-    add(file, QStringLiteral("Открыть"), [this] { openFile(); })->setShortcut(QKeySequence::Open);
+    auto* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    add(
+        file, QStringLiteral("&Новый"), [this] { newFile(); }, "MenuNew", "document-new");
+    add(
+        file, QStringLiteral("&Открыть"), [this] { openFile(); }, "MenuOpen", "document-open");
     file->addSeparator();
-    add(file, QStringLiteral("Выход"), [this] { close(); });
-    auto* dataMenu = menuBar()->addMenu(QStringLiteral("Данные"));
-    add(dataMenu, QStringLiteral("Линии"), [this] { pages_->setCurrentIndex(0); });
-    add(dataMenu, QStringLiteral("Параметры пролетов"), [this] { pages_->setCurrentIndex(1); });
-    add(dataMenu, QStringLiteral("Исходные данные"), [this] { pages_->setCurrentIndex(2); });
-    add(dataMenu, QStringLiteral("Замеры параметров..."), [this] { showMeasurements(); });
-    auto* excel = menuBar()->addMenu(QStringLiteral("Загрузка/Выгрузка в Excel"));
-    add(excel, QStringLiteral("Загрузить данные из Excel по одному замеру"), [this] { importExcel(true); });
-    add(excel, QStringLiteral("Загрузить данные из Excel  по двум замерам"), [this] { importExcel(false); });
-    add(excel, QStringLiteral("Выгрузить в Excel"), [this] { exportExcel(ExcelExport::Line); });
-    add(excel, QStringLiteral("Выгрузить в Excel(Минимальная выгрузка)"),
-        [this] { exportExcel(ExcelExport::Minimal); });
-    add(excel, QStringLiteral("Выгрузить в Excel все линии"), [this] { exportExcel(ExcelExport::AllLines); });
-    auto* calc = menuBar()->addMenu(QStringLiteral("Расчет"));
-    add(calc, QStringLiteral("Расчет пролета"), [this] { spanCalculationFromMenu(); });
-    add(calc, QStringLiteral("Расчет ВЛ"), [this] { pages_->setCurrentIndex(4); });
-    add(calc, QStringLiteral("Расчет допустимых температур"), [this] { tempReport(false); });
-    add(calc, QStringLiteral("Расчет доп. температур всех ВЛ"), [this] { tempReport(true); });
-    auto* cat = menuBar()->addMenu(QStringLiteral("Каталог"));
-    add(cat, QStringLiteral("Провода"), [this] { showCatalogue(0); });
-    add(cat, QStringLiteral("Допустимые габариты"), [this] { showCatalogue(1); });
-    add(cat, QStringLiteral("Концевое оборудование"), [this] { showCatalogue(2); });
-    auto* help = menuBar()->addMenu(QStringLiteral("Помощь"));
-    add(help, QStringLiteral("О программе"), [this] { showAbout(); });
+    add(
+        file, QStringLiteral("В&ыход"), [this] { close(); }, "MenuExit", "application-exit");
+    auto* dataMenu = menuBar()->addMenu(QStringLiteral("&Данные"));
+    add(dataMenu, QStringLiteral("&Линии"), [this] { pages_->setCurrentIndex(0); });
+    add(dataMenu, QStringLiteral("&Параметры пролетов"), [this] { pages_->setCurrentIndex(1); });
+    add(dataMenu, QStringLiteral("&Исходные данные"), [this] { pages_->setCurrentIndex(2); });
+    add(
+        dataMenu, QStringLiteral("&Замеры параметров..."), [this] { showMeasurements(); }, "MenuMeasurements",
+        "measurements");
+    auto* excel = menuBar()->addMenu(QStringLiteral("&Загрузка/Выгрузка в Excel"));
+    add(
+        excel, QStringLiteral("Загрузить данные из Excel по &одному замеру"), [this] { importExcel(true); }, nullptr,
+        "excel-import-1");
+    add(
+        excel, QStringLiteral("Загрузить данные из Excel  по &двум замерам"), [this] { importExcel(false); }, nullptr,
+        "excel-import-2");
+    excel->addSeparator();
+    add(
+        excel, QStringLiteral("&Выгрузить в Excel"), [this] { exportExcel(ExcelExport::Line); }, nullptr,
+        "excel-export");
+    add(
+        excel, QStringLiteral("Выгрузить в Excel(&Минимальная выгрузка)"),
+        [this] { exportExcel(ExcelExport::Minimal); }, nullptr, "excel-export-min");
+    add(
+        excel, QStringLiteral("Выгрузить в Excel в&се линии"), [this] { exportExcel(ExcelExport::AllLines); }, nullptr,
+        "excel-export-all");
+    auto* calc = menuBar()->addMenu(QStringLiteral("&Расчет"));
+    add(
+        calc, QStringLiteral("Расчет &пролета"), [this] { spanCalculationFromMenu(); }, nullptr, "calc-span");
+    add(
+        calc, QStringLiteral("Расчет &ВЛ"), [this] { pages_->setCurrentIndex(4); }, nullptr, "calc-line");
+    add(
+        calc, QStringLiteral("Расчет &допустимых температур"), [this] { tempReport(false); }, nullptr, "temp-report");
+    add(
+        calc, QStringLiteral("Расчет доп. температур в&сех ВЛ"), [this] { tempReport(true); }, nullptr,
+        "temp-report-all");
+    auto* cat = menuBar()->addMenu(QStringLiteral("&Каталог"));
+    add(
+        cat, QStringLiteral("&Провода"), [this] { showCatalogue(0); }, nullptr, "catalogue");
+    add(cat, QStringLiteral("&Допустимые габариты"), [this] { showCatalogue(1); });
+    add(
+        cat, QStringLiteral("&Концевое оборудование"), [this] { showCatalogue(2); }, nullptr, "equipment");
+    auto* help = menuBar()->addMenu(QStringLiteral("&Помощь"));
+    add(
+        help, QStringLiteral("&Содержание"), [this] { showHelp(); }, "MenuHelp", "help-contents")
+        ->setShortcut(QKeySequence::HelpContents);
+    add(
+        help, QStringLiteral("&О программе"), [this] { showAbout(); }, "MenuAbout", "help-about");
 }
 
 void TForm1::buildToolBar() {
     auto* tb = addToolBar(QStringLiteral("Панель"));
     tb->setObjectName("ToolBar1");
-    auto* st = style();
-    auto add = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon, auto fn) {
-        QAction* a = tb->addAction(st->standardIcon(icon), hint);
+    tb->setIconSize(QSize(24, 24));
+    auto add = [&](const char* name, const QString& hint, const char* iconName, auto fn) {
+        QAction* a = tb->addAction(icon(iconName), hint);
         a->setObjectName(name);
         a->setToolTip(hint);
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    add("SBNew", QStringLiteral("Новый"), QStyle::SP_FileIcon, [this] { newFile(); });
-    add("SBSave", QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton, [this] {
+    add("SBNew", QStringLiteral("Новый"), "document-new", [this] { newFile(); })->setShortcut(QKeySequence::New);
+    add("SBSave", QStringLiteral("Сохранить"), "document-save", [this] {
         saveFile();
     })->setShortcut(QKeySequence::Save);
-    add("SpeedButton28", QStringLiteral("Сохранить как"), QStyle::SP_DriveFDIcon, [this] { saveFileAs(); });
-    add("SBOpn", QStringLiteral("Открыть"), QStyle::SP_DialogOpenButton, [this] { openFile(); });
+    add("SpeedButton28", QStringLiteral("Сохранить как"), "document-save-as", [this] {
+        saveFileAs();
+    })->setShortcut(QKeySequence::SaveAs);
+    add("SBOpn", QStringLiteral("Открыть"), "document-open", [this] { openFile(); })->setShortcut(QKeySequence::Open);
     tb->addSeparator();
-    add("SpeedButton15", QStringLiteral("Расчет пролета"), QStyle::SP_MediaPlay, [this] { spanCalculation(); });
-    add("SBRas", QStringLiteral("Расчет ВЛ"), QStyle::SP_MediaSeekForward, [this] { lineCalculation(); });
+    add("SpeedButton15", QStringLiteral("Расчет пролета"), "calc-span", [this] {
+        spanCalculation();
+    })->setShortcut(Qt::Key_F9);
+    add("SBRas", QStringLiteral("Расчет ВЛ"), "calc-line", [this] {
+        lineCalculation();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
     tb->addSeparator();
-    add("SpeedButtonCp", QStringLiteral("Копировать данные в буфер"), QStyle::SP_FileDialogDetailedView,
-        [this] { copySpanToBuffer(); });
-    add("SpeedButtonPt", QStringLiteral("Вставить данные из буфера"), QStyle::SP_FileDialogContentsView,
-        [this] { pasteSpanFromBuffer(); });
-    add("SpeedButton16", QStringLiteral("Скопировать вид пролета в буфер"), QStyle::SP_DesktopIcon,
+    add("SpeedButtonCp", QStringLiteral("Копировать данные в буфер"), "span-copy", [this] { copySpanToBuffer(); });
+    add("SpeedButtonPt", QStringLiteral("Вставить данные из буфера"), "span-paste", [this] { pasteSpanFromBuffer(); });
+    add("SpeedButton16", QStringLiteral("Скопировать вид пролета в буфер"), "span-view-copy",
         [this] { copySpanView(); });
-    add("SBCat", QStringLiteral("Каталог"), QStyle::SP_FileDialogListView, [this] { showCatalogue(-1); });
+    add("SBCat", QStringLiteral("Каталог"), "catalogue", [this] { showCatalogue(-1); });
     tb->addSeparator();
-    add("SpeedButtonLoadExcel", QStringLiteral("Загрузить данные из Excel по одному замеру"), QStyle::SP_ArrowDown,
+    add("SpeedButtonLoadExcel", QStringLiteral("Загрузить данные из Excel по одному замеру"), "excel-import-1",
         [this] { importExcel(true); });
-    add("SpeedButtonLoadExcelData2", QStringLiteral("Загрузить данные из Excel  по двум замерам"), QStyle::SP_ArrowDown,
+    add("SpeedButtonLoadExcelData2", QStringLiteral("Загрузить данные из Excel  по двум замерам"), "excel-import-2",
         [this] { importExcel(false); });
-    add("SpeedButtonSaveExcel", QStringLiteral("Выгрузить в Excel"), QStyle::SP_ArrowUp,
+    add("SpeedButtonSaveExcel", QStringLiteral("Выгрузить в Excel"), "excel-export",
         [this] { exportExcel(ExcelExport::Line); });
-    add("SpeedButtonSaveExcelMin", QStringLiteral("Выгрузить в Excel(Минимальная выгрузка)"), QStyle::SP_ArrowUp,
+    add("SpeedButtonSaveExcelMin", QStringLiteral("Выгрузить в Excel(Минимальная выгрузка)"), "excel-export-min",
         [this] { exportExcel(ExcelExport::Minimal); });
-    add("SpeedButtonSaveExcelAll", QStringLiteral("Выгрузить в Excel все линии"), QStyle::SP_ArrowUp,
+    add("SpeedButtonSaveExcelAll", QStringLiteral("Выгрузить в Excel все линии"), "excel-export-all",
         [this] { exportExcel(ExcelExport::AllLines); });
     tb->addSeparator();
     pue6_ = new QRadioButton(QStringLiteral("ПУЭ 6"));
     pue6_->setObjectName("RadioButtonPUE6");
+    pue6_->setToolTip(QStringLiteral("Габариты по 6-му изданию ПУЭ"));
     pue7_ = new QRadioButton(QStringLiteral("ПУЭ 7"));
     pue7_->setObjectName("RadioButtonPUE7");
+    pue7_->setToolTip(QStringLiteral("Габариты по 7-му изданию ПУЭ"));
     pue7_->setChecked(true);
     tb->addWidget(pue6_);
     tb->addWidget(pue7_);
     connect(pue6_, &QRadioButton::clicked, this, [this] { setRulesEdition(6); });
     connect(pue7_, &QRadioButton::clicked, this, [this] { setRulesEdition(7); });
     tb->addSeparator();
-    add("SBExit", QStringLiteral("Выход"), QStyle::SP_DialogCloseButton, [this] { close(); });
+    add("SBExit", QStringLiteral("Выход"), "application-exit", [this] { close(); });
     progress_ = new QProgressBar;
     progress_->setObjectName("ProgressBar1");
     progress_->setMaximumWidth(200);
@@ -180,7 +218,7 @@ void TForm1::buildToolBar() {
     tb->addWidget(progress_);
     cancel_ = new QToolButton;
     cancel_->setObjectName("ButtonCancelCalculation");
-    cancel_->setIcon(st->standardIcon(QStyle::SP_BrowserStop));
+    cancel_->setIcon(icon("process-stop"));
     cancel_->setToolTip(QStringLiteral("Прервать расчёт"));
     tb->addWidget(cancel_);
     worker_ = new ThreadWorker(progress_, cancel_, this);
@@ -203,25 +241,30 @@ void TForm1::updateTitle() {
     if (file.empty()) {
         setWindowTitle(kTitle);
         setWindowModified(false);
-        fileLabel_->clear();
+        fileLabel_->setPath(QString());
         return;
     }
     // "[*]" is where Qt puts the mark of unsaved changes.
     setWindowTitle(qs(file.filename().string()) + QStringLiteral("[*] — ") + kTitle);
     setWindowModified(session_.modifiedMark());
-    fileLabel_->setText(qs(file.string()));
+    fileLabel_->setPath(qs(file.string()));
 }
 
 bool TForm1::start() {
     session_.loadConfig();
     const auto& c = session_.config;
+    // The free area of the screen the window was on (or the primary one), in the units Qt
+    // places windows in, so a placement stored at another scaling still fits.
+    QRect available;
+    if (QScreen* s = QGuiApplication::screenAt(QPoint(c.WinLeft + c.WinWidth / 2, c.WinTop + c.WinHeight / 2)))
+        available = s->availableGeometry();
+    else if (QScreen* p = QGuiApplication::primaryScreen())
+        available = p->availableGeometry();
     if (c.WinWidth < 1 || c.WinHeight < 1) {
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
-            const QSize sz = s->availableGeometry().size();
-            resize(sz.width() - 100, sz.height() - 100);
-        }
+        if (!available.isEmpty())
+            resize(std::max(available.width() - 100, 640), std::max(available.height() - 100, 480));
     } else {
-        setGeometry(c.WinLeft, c.WinTop, c.WinWidth, c.WinHeight);
+        setGeometry(fitToScreen(QRect(c.WinLeft, c.WinTop, c.WinWidth, c.WinHeight), available));
         pages_->setCurrentIndex(std::clamp(c.WinPage, 0, pages_->count() - 1));
     }
     for (const auto& e : session_.loadCatalogues()) asker_->tell(e, Box::Error);
@@ -297,6 +340,18 @@ void TForm1::setRulesEdition(int edition) {
 void TForm1::showAbout() {
     TFormAbout about(this);
     about.exec();
+}
+
+HelpWindow* TForm1::helpWindow() {
+    if (!help_) help_ = new HelpWindow(this);
+    return help_;
+}
+
+void TForm1::showHelp() {
+    HelpWindow* h = helpWindow();
+    h->show();
+    h->raise();
+    h->activateWindow();
 }
 
 TFormCat* TForm1::catalogue() {

@@ -19,12 +19,14 @@ class QToolButton;
 namespace ui {
 
 class LinePage;
+class PathLabel;
 class SpanPage;
 class InitialDataPage;
 class SpanCalcPage;
 class LineCalcPage;
 class TFormCat;
 class ThreadWorker;
+class HelpWindow;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -67,6 +69,9 @@ public:
     void exportExcel(ExcelExport kind);
     void setRulesEdition(int edition);
     void showAbout();
+    // F1: the user guide.
+    void showHelp();
+    HelpWindow* helpWindow();
     void showCatalogue(int page);
     void showTerminalEquipment();
 
@@ -113,8 +118,9 @@ private:
     ThreadWorker* worker_ = nullptr;
     QRadioButton* pue6_ = nullptr;
     QRadioButton* pue7_ = nullptr;
-    QLabel* fileLabel_ = nullptr;
+    PathLabel* fileLabel_ = nullptr;
     TFormCat* catalogue_ = nullptr;
+    HelpWindow* help_ = nullptr;
     bool exiting_ = false;
 };
 

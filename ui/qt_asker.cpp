@@ -6,6 +6,7 @@
 
 #include "app/session.h"
 #include "model/line_commands.h"
+#include "ui/widgets.h"
 
 namespace ui {
 
@@ -75,20 +76,51 @@ Answer QtAsker::ask(const std::string& text, Box box, Buttons buttons, const std
     }
 }
 
+namespace {
+QString existingFolder(std::filesystem::path p) {
+    std::error_code ec;
+    while (!p.empty() && !std::filesystem::is_directory(p, ec)) {
+        if (p == p.parent_path()) break;
+        p = p.parent_path();
+    }
+    return p.empty() || !std::filesystem::is_directory(p, ec) ? QString() : qs(p);
+}
+}  // namespace
+
+std::unique_ptr<QFileDialog> QtAsker::lineFileDialog(QWidget* parent, const std::filesystem::path& start,
+                                                     bool mustExist) {
+    auto d = std::make_unique<QFileDialog>(
+        parent, mustExist ? QStringLiteral("Открыть файл линий") : QStringLiteral("Файл линий"));
+    makeDialog(d.get());
+    d->setDirectory(existingFolder(start));
+    d->setNameFilter(QString::fromUtf8(model::kLineFileFilter));
+    d->setAcceptMode(mustExist ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    d->setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!mustExist) d->setDefaultSuffix(QStringLiteral("ksr"));
+    return d;
+}
+
+std::unique_ptr<QFileDialog> QtAsker::folderDialog(QWidget* parent, const std::string& caption,
+                                                   const std::filesystem::path& start) {
+    auto d = std::make_unique<QFileDialog>(parent, qs(caption));
+    makeDialog(d.get());
+    d->setDirectory(existingFolder(start));
+    d->setFileMode(QFileDialog::Directory);
+    d->setOption(QFileDialog::ShowDirsOnly);
+    return d;
+}
+
 std::optional<std::filesystem::path> QtAsker::chooseFolder(const std::string& caption,
                                                            const std::filesystem::path& start) {
-    QString dir = QFileDialog::getExistingDirectory(parent_, qs(caption), qs(start));
-    if (dir.isEmpty()) return std::nullopt;
-    return pathOf(dir);
+    auto d = folderDialog(parent_, caption, start);
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return std::nullopt;
+    return pathOf(d->selectedFiles().first());
 }
 
 std::optional<std::filesystem::path> QtAsker::chooseLineFile(const std::filesystem::path& start, bool mustExist) {
-    const QString filter = QString::fromUtf8(model::kLineFileFilter);
-    QString name = mustExist ? QFileDialog::getOpenFileName(parent_, QString(), qs(start), filter)
-                             : QFileDialog::getSaveFileName(parent_, QString(), qs(start), filter);
-    if (name.isEmpty()) return std::nullopt;
-    if (!mustExist && !name.endsWith(".ksr", Qt::CaseInsensitive) && !QFileInfo(name).exists()) name += ".ksr";
-    return pathOf(name);
+    auto d = lineFileDialog(parent_, start, mustExist);
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return std::nullopt;
+    return pathOf(d->selectedFiles().first());
 }
 
 }  // namespace ui

@@ -3,12 +3,14 @@
 // dialogs over a parent window.
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/asker.h"
 
 class QWidget;
+class QFileDialog;
 
 namespace ui {
 
@@ -47,6 +49,13 @@ public:
     std::optional<std::filesystem::path> chooseFolder(const std::string& caption,
                                                       const std::filesystem::path& start) override;
     std::optional<std::filesystem::path> chooseLineFile(const std::filesystem::path& start, bool mustExist) override;
+
+    // The dialogs it shows, opening in `start` (the line folder; its nearest existing folder
+    // when it is gone).
+    static std::unique_ptr<QFileDialog> lineFileDialog(QWidget* parent, const std::filesystem::path& start,
+                                                       bool mustExist);
+    static std::unique_ptr<QFileDialog> folderDialog(QWidget* parent, const std::string& caption,
+                                                     const std::filesystem::path& start);
 
 private:
     QWidget* parent_;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalogs/clearance_catalog.h"
 #include "catalogs/conductor_catalog.h"
 #include "catalogs/conductor_grid.h"
 #include "catalogs/ko_catalog.h"
 #include "model/bytes.h"
 #include "model/record_io.h"
+#include "model/text.h"
 
 using namespace catalogs;
 using model::TyConductor;
@@ -159,6 +162,94 @@ TEST(ConductorGrid, TextExportAndImport) {
                  model::FormatError);
 }
 
+TEST(ConductorGrid, ExportedTextReadsBackEveryStoredValueExactly) {
+    // The shipped catalogue, and values the display formats would round or cannot show.
+    ConductorCatalog shipped;
+    ASSERT_TRUE(LoadConductorCatalogue(shipped, std::filesystem::path(KSR_DATA_DIR) / "glld.cat"));
+    ConductorCatalog awkward;
+    awkward.CatCount = 3;
+    awkward.Cat[1] = conductor("АС", 240, 32);
+    awkward.Cat[1].R20 = 0.1198f;
+    awkward.Cat[1].D = 2.16f;
+    awkward.CatFrz[1] = 75050.5f;
+    awkward.Cat[2] = conductor("М", 1.0f / 3, 1e-7f);
+    awkward.Cat[2].MAl = 3.4e38f;
+    awkward.Cat[2].TMax = -0.0f;
+    awkward.CatSAl[2] = 123456.789f;
+    awkward.Cat[3] = conductor("АСКС", 0.1f, 16777217.0f);
+    awkward.CatSSt[3] = 1.4e-45f;  // the smallest denormal
+    for (const ConductorCatalog* original : {&shipped, &awkward}) {
+        const auto bytes = exportGridText(conductorExportGrid(*original));
+        ConductorCatalog back = *original;
+        takeConductorGrid(back, importGridText(bytes, "glld_temp.txt"));
+        EXPECT_EQ(serializeConductorCatalog(back), serializeConductorCatalog(*original));
+    }
+    EXPECT_EQ(exactNumber(0.00403f), "0.00403");
+    EXPECT_EQ(exactNumber(52279), "52279");
+    EXPECT_EQ(conductorEditText(awkward, 1, 7), "0.1198");
+    EXPECT_EQ(conductorCell(awkward, 1, 7), "0.120");  // the display keeps its format
+}
+
+TEST(ConductorGrid, KeysThatSpansAndBusesWouldLose) {
+    ConductorCatalog before;
+    before.CatCount = 4;
+    before.Cat[1] = conductor("АС", 240, 32);
+    before.Cat[2] = conductor("АС", 150, 24);
+    before.Cat[3] = conductor("А", 50, 0);
+    before.Cat[4] = conductor("АС", 240, 32);  // a duplicate key is reported once
+    model::LineSet set;
+    set.Lines.resize(3);
+    set.LineCount = 2;
+    set.line(1).SpanCount = 2;
+    set.line(1).Spans.resize(3);
+    set.line(1).Spans[1].Pr = before.Cat[1];
+    set.line(1).Spans[2].Pr = before.Cat[1];
+    set.line(2).Bus3 = before.Cat[2];
+    set.line(2).Bus3.R20 = 9;  // the key is mark and nominal sections only
+
+    struct Case {
+        const char* what;
+        void (*change)(ConductorCatalog&);
+        std::vector<std::string> lost;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](ConductorCatalog&) {}, {}},
+        {"values other than the key",
+         [](ConductorCatalog& c) {
+             c.Cat[1].R20 = 1;
+             c.Cat[4].D = 3;
+         },
+         {}},
+        {"an unused entry dropped", [](ConductorCatalog& c) { c.CatCount = 2; }, {}},
+        {"a section renamed",
+         [](ConductorCatalog& c) {
+             c.Cat[1].SStNom = 31;
+             c.Cat[4].SStNom = 31;
+         },
+         {"АС- 240/ 32"}},
+        {"one of two duplicates kept", [](ConductorCatalog& c) { c.Cat[1].Mark = "АСО"; }, {}},
+        {"a mark renamed and the bus entry gone",
+         [](ConductorCatalog& c) {
+             for (int j = 1; j <= 4; ++j) c.Cat[j].Mark = "X";
+         },
+         {"АС- 240/ 32", "АС- 150/ 24"}},
+    };
+    for (const auto& k : cases) {
+        ConductorCatalog after = before;
+        k.change(after);
+        std::vector<std::string> got;
+        for (const auto& l : keysLostByChange(before, after, set)) got.push_back(l.text);
+        EXPECT_EQ(got, k.lost) << k.what;
+    }
+    ConductorCatalog none;
+    const auto lost = keysLostByChange(before, none, set);
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0].spans, 2);
+    EXPECT_EQ(lost[0].buses, 0);
+    EXPECT_EQ(lost[1].spans, 0);
+    EXPECT_EQ(lost[1].buses, 1);
+}
+
 TEST(ClearanceCatalog, ShortFileGetsDefaultRegionsAndSavesWhole) {
     ClearanceTables t;
     t.GabGround[3][1] = 7;
@@ -211,4 +302,47 @@ TEST(KOCatalog, RecordsKindsAndSorting) {
     SortKO(cat, KOSortKey::Unom, false);
     EXPECT_EQ(cat[0].Unom, 220000);
     EXPECT_EQ(cat[1].FullName, "РНДЗ");
+}
+
+TEST(KOCatalog, ListCellsAndNamelessEntries) {
+    model::TyKO k;
+    struct Case {
+        KOField field;
+        const char* text;
+        int errorPos;
+    };
+    const Case cases[] = {
+        {KOField::Mark, "ВМТ-110Б", 0}, {KOField::FullName, "Выключатель ВМТ-110Б-25/1250", 0},
+        {KOField::Unom, "110", 0},      {KOField::Inom, "1250", 0},
+        {KOField::Unom, "0,4", 0},      {KOField::Inom, "12x", 3},
+        {KOField::Unom, "10.5", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(setKOField(k, c.field, c.text), c.errorPos) << c.text;
+    EXPECT_EQ(k.Mark, "ВМТ-110Б");
+    EXPECT_EQ(k.FullName, "Выключатель ВМТ-110Б-25/1250");
+    EXPECT_EQ(k.Unom, 10500);  // kV typed, volts stored
+    EXPECT_EQ(k.Inom, 12);     // the partial value
+    EXPECT_EQ(setKOField(k, KOField::FullName, std::string(300, 'x')), 0);
+    EXPECT_EQ(k.FullName.size(), 255u);
+    EXPECT_THROW(setKOField(k, KOField::Mark, "\xE2\x88\x9E"), model::TextError);
+
+    std::vector<model::TyKO> cat(4);
+    cat[0].FullName = "РНДЗ";
+    cat[1].Mark = "only a type";
+    cat[2].FullName = "  ";
+    cat[3].FullName = "ВМТ";
+    EXPECT_EQ(dropNameless(cat), 2u);
+    ASSERT_EQ(cat.size(), 2u);
+    EXPECT_EQ(cat[1].FullName, "ВМТ");
+
+    ConductorCatalog c;
+    c.CatCount = 3;
+    c.Cat[1] = conductor("", 1, 1);
+    c.Cat[2] = conductor("АС", 2, 2);
+    c.CatFrz[2] = 22;
+    c.Cat[3] = conductor(" ", 3, 3);
+    EXPECT_EQ(dropNameless(c), 2);
+    EXPECT_EQ(c.CatCount, 1);
+    EXPECT_EQ(c.Cat[1].Mark, "АС");
+    EXPECT_EQ(c.CatFrz[1], 22);
 }

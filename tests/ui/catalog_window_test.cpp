@@ -1,12 +1,17 @@
 // The catalogue window: editing and saving conductors, the edition switch, equipment.
 #include <unistd.h>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "app/session.h"
 #include "catalogs/catalogues.h"
+#include "catalogs/conductor_grid.h"
+#include "catalogs/ko_catalog.h"
+#include "model/files.h"
 #include "ui/catalog_models.h"
 #include "ui/catalog_window.h"
 #include "ui/qt_asker.h"
@@ -44,8 +49,12 @@ struct CatWindow {
     app::Session app{d.path, d.path};
     YesAsker asker;
     std::unique_ptr<TFormCat> w;
+    catalogs::ConductorCatalog loaded;  // the conductors as loaded
+    std::vector<std::uint8_t> file;     // and their file
     CatWindow() {
         app.loadCatalogues();
+        loaded = app.cats.conductors;
+        file = model::readWholeFile(d.path / "glld.cat");
         w = std::make_unique<TFormCat>(app, asker);
     }
 };
@@ -117,21 +126,146 @@ private slots:
     }
 
     void textExportImportAndSorting() {
+        // The import fills the grid only; "Сохранить" makes it the catalogue, every value as
+        // it was exported.
         CatWindow cw;
         auto& d = cw.d;
         auto& app = cw.app;
         auto& w = *cw.w;
-        const auto original = app.cats.conductors;
+        auto* g = w.findChild<QTableView*>("StringGridCat");
+        const auto original = catalogs::serializeConductorCatalog(app.cats.conductors);
         w.exportConductors();
         QVERIFY(fs::exists(d.path / "glld_temp.txt"));
         w.sortConductors(false);
         QCOMPARE(app.cats.conductors.Cat[1].Mark, std::string("М"));  // descending: М (0xCC) comes before А (0xC0)
-        w.importConductors();                                         // the exported grid brings the load order back
-        QCOMPARE(app.cats.conductors.CatCount, original.CatCount);
-        for (int j = 1; j <= original.CatCount; ++j) {
-            QCOMPARE(app.cats.conductors.Cat[j].Mark, original.Cat[j].Mark);
-            QCOMPARE(app.cats.conductors.Cat[j].SAlNom, original.Cat[j].SAlNom);
-        }
+        const auto sorted = catalogs::serializeConductorCatalog(app.cats.conductors);
+        w.importConductors();
+        QVERIFY(w.importPending());
+        QVERIFY(w.findChild<QWidget*>("LabelImportPending")->isVisibleTo(&w));
+        QCOMPARE(catalogs::serializeConductorCatalog(app.cats.conductors), sorted);      // the catalogue is untouched
+        QCOMPARE(g->model()->index(0, 0).data().toString(), qs(cw.loaded.Cat[1].Mark));  // the grid shows the file
+        QVERIFY(w.saveConductors());
+        QVERIFY(!w.importPending());
+        QCOMPARE(catalogs::serializeConductorCatalog(app.cats.conductors), original);
+        QCOMPARE(model::readWholeFile(d.path / "glld.cat"), original);
+    }
+
+    void anImportThatDropsKeysSpansUseAsksFirst() {
+        CatWindow cw;
+        auto& d = cw.d;
+        auto& app = cw.app;
+        auto& w = *cw.w;
+        // A line whose spans use entry 5, and a file in which that entry's steel section differs.
+        app.set.Now = [] { return 46000.0; };
+        model::AddLine(app.set);
+        model::AddSpan(app.set, 1);
+        model::AddSpan(app.set, 1);
+        const model::TyConductor used = app.cats.conductors.Cat[5];
+        for (int k = 1; k <= 2; ++k) app.set.line(1).Spans[std::size_t(k)].Pr = used;
+        auto grid = catalogs::conductorExportGrid(app.cats.conductors);
+        grid[5][2] = "99";
+        model::writeFileAtomically(d.path / "glld_temp.txt", catalogs::exportGridText(grid));
+        const auto before = catalogs::serializeConductorCatalog(app.cats.conductors);
+        cw.asker.answer = Answer::No;
+        w.importConductors();
+        QVERIFY(!w.importPending());
+        const QString q = cw.asker.asked.last();
+        const std::string key = catalogs::ConductorListText(used);
+        QVERIFY2(q.contains(qs(key.substr(key.find_first_not_of(' ')))), qPrintable(q));
+        QVERIFY2(q.contains(QStringLiteral("пролетов: 2")), qPrintable(q));
+        QCOMPARE(catalogs::serializeConductorCatalog(app.cats.conductors), before);
+        cw.asker.answer = Answer::Yes;
+        w.importConductors();
+        QVERIFY(w.importPending());
+        // Closing the window does not drop the import unasked: Cancel keeps it open.
+        w.show();
+        cw.asker.answer = Answer::Cancel;
+        w.reject();
+        QVERIFY(w.isVisible());
+        QVERIFY(w.importPending());
+        QCOMPARE(cw.asker.asked.last(), QStringLiteral("Импортированный каталог проводов не сохранён. Сохранить его?"));
+        cw.asker.answer = Answer::No;
+        w.reject();
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.importPending());
+        QCOMPARE(catalogs::serializeConductorCatalog(app.cats.conductors), before);
+        QCOMPARE(model::readWholeFile(d.path / "glld.cat"), cw.file);
+    }
+
+    void editorsStartFromTheExactValue() {
+        CatWindow cw;
+        auto& w = *cw.w;
+        auto* g = w.findChild<QTableView*>("StringGridCat");
+        w.editConductors();
+        auto& e = cw.app.cats.conductors.Cat[3];
+        e.R20 = 0.11983f;
+        const QModelIndex r = g->model()->index(2, 7);
+        QCOMPARE(r.data(Qt::DisplayRole).toString(), QStringLiteral("0.120"));
+        QCOMPARE(r.data(Qt::EditRole).toString(), QStringLiteral("0.11983"));
+        // Leaving an editor unchanged stores what it started with: the value stays.
+        QVERIFY(g->model()->setData(r, r.data(Qt::EditRole), Qt::EditRole));
+        QCOMPARE(e.R20, 0.11983f);
+        QCOMPARE(r.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+        QCOMPARE(g->model()->index(2, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                 int(Qt::AlignLeft));
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            QVERIFY(g->columnWidth(c) >= g->horizontalHeader()->sectionSizeHint(c));
+    }
+
+    void addedEntriesTakeEveryFieldAndNamelessOnesAreNotSaved() {
+        CatWindow cw;
+        auto& d = cw.d;
+        auto& app = cw.app;
+        auto& w = *cw.w;
+        // Conductors: an added entry without a mark is not written.
+        const int n = app.cats.conductors.CatCount;
+        w.addConductor();
+        w.addConductor();
+        auto* g = w.findChild<QTableView*>("StringGridCat");
+        QVERIFY(g->model()->setData(g->model()->index(n + 1, 0), QStringLiteral("АСКП"), Qt::EditRole));
+        QVERIFY(w.saveConductors());
+        QCOMPARE(app.cats.conductors.CatCount, n + 1);
+        QVERIFY(cw.asker.asked.last().contains(QStringLiteral("не сохранены: 1")));
+        catalogs::Catalogues again;
+        catalogs::LoadCatalogues(again, d.path, "glld.cat");
+        QCOMPARE(again.conductors.CatCount, n + 1);
+
+        // Equipment: type, name, U and I typed into the list, the currents into the table.
+        auto* list = w.findChild<QTableView*>("StringGridKO");
+        auto* temp = w.findChild<QTableView*>("StringGridKOTemp");
+        w.setKind(1);
+        const std::size_t size = app.cats.KOCat.size();
+        QVERIFY(!list->model()->setData(list->model()->index(0, 1), QStringLiteral("x"), Qt::EditRole));
+        w.addKO();
+        const int row = list->model()->rowCount() - 1;
+        const QString cells[4] = {QStringLiteral("РГ-110"), QStringLiteral("Разъединитель РГ-110/1000"),
+                                  QStringLiteral("110"), QStringLiteral("1000")};
+        for (int c = 0; c < 4; ++c)
+            QVERIFY(list->model()->setData(list->model()->index(row, c), cells[c], Qt::EditRole));
+        QVERIFY(temp->model()->setData(temp->model()->index(1, 1), "1200", Qt::EditRole));
+        w.addKO();  // left nameless
+        QCOMPARE(app.cats.KOCat.size(), size + 2);
+        QVERIFY(w.saveKO());
+        QCOMPARE(app.cats.KOCat.size(), size + 1);
+        QVERIFY(cw.asker.asked.last().contains(QStringLiteral("не сохранены: 1")));
+        catalogs::Catalogues saved;
+        catalogs::LoadCatalogues(saved, d.path, "glld.cat");
+        QCOMPARE(saved.KOCat.size(), size + 1);
+        const auto it = std::find_if(saved.KOCat.begin(), saved.KOCat.end(),
+                                     [](const model::TyKO& k) { return k.Mark == "РГ-110"; });
+        QVERIFY(it != saved.KOCat.end());
+        QCOMPARE(it->FullName, std::string("Разъединитель РГ-110/1000"));
+        QCOMPARE(it->Unom, 110000);
+        QCOMPARE(it->Inom, 1000);
+        QCOMPARE(it->DDTN[1], 1200);
+        QCOMPARE(int(it->KOType), 1);
+        // An existing entry after "Изменить".
+        w.setKind(1);
+        QVERIFY(!list->model()->setData(list->model()->index(0, 3), QStringLiteral("1"), Qt::EditRole));
+        w.editKO();
+        QVERIFY(list->model()->setData(list->model()->index(0, 3), QStringLiteral("1600"), Qt::EditRole));
+        QCOMPARE(app.cats.KOCat[std::size_t(catalogs::entriesOfKind(app.cats.KOCat, 1)[0])].Inom, 1600);
+        QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     }
 
     void damagedCatalogueIsNotWrittenOver() {

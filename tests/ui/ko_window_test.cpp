@@ -1,6 +1,9 @@
 // The terminal equipment window: choosing, clearing, undo, and the question on closing.
 #include <unistd.h>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include "catalogs/terminal_equipment.h"
 #include "ui/ko_window.h"
 #include "ui/qt_asker.h"
+#include "ui/widgets.h"
 
 namespace fs = std::filesystem;
 using namespace ui;
@@ -104,6 +108,75 @@ private slots:
             w.accept();
         }
         QVERIFY(app->set.line(1).Minelayer1.FullName.empty());
+    }
+
+    void fitsA1280x800ScreenAndCloses() {
+        auto app = appWithLine();
+        app->set.line(1).Bus1 = app->cats.conductors.Cat[4];
+        app->set.line(1).Switch1 = app->cats.KOCat[0];
+        ScriptAsker asker;
+        TFormSetKO w(*app, asker, 1);
+        QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        // The screen less a panel and the title bar.
+        const QSize screen(1280, 800 - 40 - 30);
+        QVERIFY2(
+            w.minimumSizeHint().width() <= screen.width() && w.minimumSizeHint().height() <= screen.height(),
+            qPrintable(QStringLiteral("%1×%2").arg(w.minimumSizeHint().width()).arg(w.minimumSizeHint().height())));
+        w.resize(w.sizeHint().boundedTo(screen));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
+        int grids = 0;
+        for (auto* g : w.findChildren<QTableView*>()) {
+            if (!g->objectName().startsWith("StringGrid")) continue;  // the choosers' lists
+            ++grids;
+            QCOMPARE(g->horizontalScrollBar()->maximum(), 0);
+            QCOMPARE(g->verticalScrollBar()->maximum(), 0);
+            // Every column at least as wide as its header.
+            for (int c = 0; c < g->model()->columnCount(); ++c)
+                QVERIFY2(g->columnWidth(c) >= g->horizontalHeader()->sectionSizeHint(c) ||
+                             g->horizontalHeader()->sectionResizeMode(c) == QHeaderView::Stretch,
+                         qPrintable(g->objectName() + QString::number(c)));
+        }
+        QCOMPARE(grids, TFormSetKO::kGroups);
+        auto* close = w.findChild<QPushButton*>("ButtonClose");
+        QVERIFY(close);
+        close->click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(asker.asked.isEmpty());  // nothing was changed, nothing to ask
+    }
+
+    void busChoosersListMarkAndSectionsInColumns() {
+        auto app = appWithLine();
+        ScriptAsker asker;
+        TFormSetKO w(*app, asker, 1);
+        w.show();
+        auto* chooser = qobject_cast<ConductorChooser*>(w.chooser(KOGroup::Bus));
+        QVERIFY(chooser);
+        const auto& cat = app->cats.conductors;
+        QCOMPARE(chooser->count(), cat.CatCount);
+        QVERIFY(cat.CatCount > ConductorChooser::kMaxVisible);
+        QCOMPARE(chooser->maxVisibleItems(), ConductorChooser::kMaxVisible);
+        const QModelIndex item = chooser->model()->index(3, 0);
+        QCOMPARE(item.data(ConductorChooser::MarkRole).toString(), qs(cat.Cat[4].Mark));
+        QCOMPARE(item.data(ConductorChooser::AlRole).toString(), QString::number(double(cat.Cat[4].SAlNom)));
+        QCOMPARE(item.data(ConductorChooser::StRole).toString(), QString::number(double(cat.Cat[4].SStNom)));
+        QCOMPARE(item.data(ConductorChooser::ListTextRole).toString(), qs(catalogs::ConductorListText(cat.Cat[4])));
+        QCOMPARE(chooser->itemText(3), qs(cat.Cat[4].Mark) + "-" + item.data(ConductorChooser::AlRole).toString() +
+                                           "/" + item.data(ConductorChooser::StRole).toString());
+        chooser->showPopup();
+        QAbstractItemView* view = chooser->view();
+        QVERIFY(view->isVisible());
+        // At most kMaxVisible rows high, whatever the catalogue holds, and at least that many.
+        const int rowHeight = view->visualRect(item).height();
+        QVERIFY(rowHeight > 0);
+        QVERIFY2(view->height() <= (ConductorChooser::kMaxVisible + 1) * rowHeight &&
+                     view->height() >= ConductorChooser::kMaxVisible * rowHeight,
+                 qPrintable(QString::number(view->height())));
+        chooser->hidePopup();
+        w.selectEnd(KOGroup::Bus, 2);
+        w.choose(KOGroup::Bus, 3);
+        QCOMPARE(app->set.line(1).Bus2, cat.Cat[4]);
     }
 };
 

@@ -1,87 +1,39 @@
-// The main window on the offscreen platform: start-up questions, the line list, exit.
-#include <unistd.h>
+// The main window on the offscreen platform: start-up questions, the line list, exit, the
+// data-safety rules of the file commands as the window runs them, and its finish (title,
+// menus, icons, help, placement, Qt's texts in Russian).
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 
-#include "app/session.h"
-#include "model/config.h"
+#include "app/file_commands.h"
+#include "model/files.h"
 #include "model/line_file.h"
+#include "ui/about_box.h"
+#include "ui/application.h"
+#include "ui/catalog_window.h"
+#include "ui/help_window.h"
 #include "ui/line_list_model.h"
 #include "ui/line_page.h"
 #include "ui/main_window.h"
+#include "ui_test_util.h"
 
-namespace fs = std::filesystem;
 using namespace ui;
-
-namespace {
-
-// Answers from a script and records every question.
-class ScriptedAsker : public Asker {
-public:
-    std::deque<Answer> answers;
-    std::deque<std::optional<fs::path>> folders, files;
-    QStringList asked;
-    Answer ask(const std::string& text, Box, Buttons, const std::string&) override {
-        asked << qs(text);
-        if (answers.empty()) return Answer::Ok;
-        Answer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override {
-        if (folders.empty()) return std::nullopt;
-        auto f = folders.front();
-        folders.pop_front();
-        return f;
-    }
-    std::optional<fs::path> chooseLineFile(const fs::path&, bool) override {
-        if (files.empty()) return std::nullopt;
-        auto f = files.front();
-        files.pop_front();
-        return f;
-    }
-};
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("ksr_ui_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-// A data folder with the shipped catalogues and LODL.txt pointing at lineFolder.
-void seed(const fs::path& data, const fs::path& lineFolder, int index = 0) {
-    for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-        fs::copy_file(fs::path(KSR_BUILD_DIR) / f, data / f);
-    model::SaveConfig(data, model::Config{}, model::FolderFile{lineFolder.string(), index});
-}
-
-fs::path demoFile() { return fs::path(KSR_BUILD_DIR) / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr"; }
-
-// A window started on a folder holding a copy of the demo network as "demo.ksr".
-struct DemoWindow {
-    TempDir data, lines;
-    ScriptedAsker asker;
-    std::unique_ptr<app::Session> app;
-    std::unique_ptr<TForm1> w;
-    DemoWindow() {
-        fs::copy_file(demoFile(), lines.path / "demo.ksr");
-        seed(data.path, lines.path);
-        app = std::make_unique<app::Session>(data.path, data.path);
-        w = std::make_unique<TForm1>(*app, &asker);
-    }
-};
-
-}  // namespace
+using namespace uitest;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -281,6 +233,261 @@ private slots:
         QApplication::sendEvent(&w, &yes);
         QCOMPARE(fs::file_size(lines.path / "b.ksr"), std::uintmax_t(8));
         QCOMPARE(app.config.FileName, (lines.path / "a.ksr").string());
+    }
+
+    void initTestCase() {
+        // Qt's texts as a user without a translation of their own gets them: Russian.
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(setUpApplication(*qApp), QStringLiteral("ru"));
+    }
+
+    // --- The data-safety rules as the window runs them ---
+
+    void anEmptyFolderNeverReplacesTheOpenNetwork() {
+        // "Выбрать" → an empty folder → No → No → Yes (import, which loads nothing) → Cancel:
+        // the program ends, and the network and its file are what they were.
+        DemoWindow d;
+        QVERIFY(d.w->start());
+        d.w->show();
+        const auto lines = d.app->set.Lines;
+        const auto bytes = model::readWholeFile(d.demo());
+        TempDir empty;
+        int imports = 0;
+        d.w->importHook = [&](bool byOne) {
+            imports += byOne ? 1 : 100;
+            return false;
+        };
+        d.asker.folders = {empty.path};
+        d.asker.answers = {Answer::No, Answer::No, Answer::Yes, Answer::Cancel};
+        d.w->chooseFolder();
+        QCOMPARE(imports, 1);
+        QVERIFY(!d.w->isVisible());  // Cancel left the program
+        QVERIFY(!d.asker.asked.contains(QStringLiteral(" Вы действительно хотите выйти из программы? ")));
+        QVERIFY(d.app->set.Lines == lines);
+        QCOMPARE(d.app->openFile(), d.demo());
+        QCOMPARE(model::readWholeFile(d.demo()), bytes);
+        QCOMPARE(model::PeekConfig(d.data.path).FileName, d.demo().string());
+    }
+
+    void everyCommandThatReplacesTheNetworkOffersToSaveIt() {
+        struct Command {
+            const char* name;
+            std::function<void(DemoWindow&)> run;
+        };
+        const Command commands[] = {
+            {"Открыть", [](DemoWindow& d) { d.w->openFile(); }},
+            {"Новый", [](DemoWindow& d) { d.w->newFile(); }},
+            {"another row of the file list",
+             [](DemoWindow& d) { d.w->openFileRow(d.app->fileList[0] == "other.ksr" ? 0 : 1); }},
+            {"the highlighted row", [](DemoWindow& d) { d.w->openFileRow(d.app->folder.FileIndex); }},
+            {"Выбрать", [](DemoWindow& d) { d.w->chooseFolder(); }},
+            {"Удалить of the open file",
+             [](DemoWindow& d) {
+                 d.asker.answers.push_front(Answer::Yes);  // "Вы действительно хотите удалить данный файл?"
+                 d.asker.files.push_front(d.lines.path / "saved.ksr");  // where its changes may go
+                 d.w->deleteFileRow(d.app->folder.FileIndex);
+             }},
+        };
+        for (const auto& c : commands) {
+            for (Answer answer : {Answer::Cancel, Answer::Yes}) {
+                DemoWindow d;
+                TempDir other;
+                fs::copy_file(demoFile(), d.lines.path / "other.ksr");
+                fs::copy_file(demoFile(), other.path / "another.ksr");
+                QVERIFY(d.w->start());
+                auto* grid = d.w->linePage()->lineGrid();
+                QVERIFY(grid->model()->setData(grid->model()->index(0, LineListModel::To), QStringLiteral("ПС Новая"),
+                                               Qt::EditRole));
+                QVERIFY(d.w->isWindowModified());
+                const auto lines = d.app->set.Lines;
+                d.asker.answers = {answer};
+                d.asker.files = {other.path / "another.ksr"};
+                d.asker.folders = {other.path};
+                c.run(d);
+                QVERIFY2(d.asker.asked.contains(QString::fromUtf8(app::kSaveChangesQuestion)), c.name);
+                if (answer == Answer::Cancel) {
+                    QVERIFY2(d.app->set.Lines == lines, c.name);
+                    QCOMPARE(d.app->openFile(), d.demo());
+                    QVERIFY2(d.w->isWindowModified(), c.name);
+                    QVERIFY2(fs::exists(d.demo()), c.name);
+                    QCOMPARE(model::ReadLineFile(d.demo())[1].NameTo, std::string("ПС Заречная"));
+                } else {
+                    // Saved before the command went on: into the file, or (the file being
+                    // deleted) under the name asked for.
+                    const fs::path kept = fs::exists(d.demo()) ? d.demo() : d.lines.path / "saved.ksr";
+                    QCOMPARE(model::ReadLineFile(kept)[1].NameTo, std::string("ПС Новая"));
+                }
+            }
+        }
+    }
+
+    void deletingTheOpenFileLeavesNothingUnnamedOpen() {
+        DemoWindow d;
+        QVERIFY(d.w->start());
+        d.w->show();
+        d.asker.answers = {Answer::Yes, Answer::Cancel};  // delete it; then leave at the empty folder
+        d.w->deleteFileRow(0);
+        QVERIFY(!fs::exists(d.demo()));
+        QVERIFY(d.app->openFile().empty());
+        QCOMPARE(d.app->set.LineCount, 0);
+        QCOMPARE(d.w->windowTitle(), QStringLiteral("КСР 1.9.3"));
+        QVERIFY(d.w->findChild<QLabel*>("StatusFile")->text().isEmpty());
+        QVERIFY(!d.w->isVisible());
+        QVERIFY(fs::is_empty(d.lines.path));  // leaving wrote nothing back
+    }
+
+    void aRelativeLineFolderIsTheProgramFoldersOwn() {
+        TempDir data;
+        fs::create_directories(data.path / "demo");
+        fs::copy_file(demoFile(), data.path / "demo" / demoFile().filename());
+        seed(data.path, "demo");
+        app::Session app(data.path, data.path);
+        ScriptedAsker asker;
+        TForm1 w(app, &asker);
+        QVERIFY(w.start());
+        QVERIFY(asker.asked.isEmpty());
+        QCOMPARE(app.openFile(), data.path / "demo" / demoFile().filename());
+        QCOMPARE(w.findChild<QLabel*>("StatusFile")->text(), qs(app.openFile()));
+    }
+
+    void titleMarksUnsavedChanges() {
+        DemoWindow d;
+        QVERIFY(d.w->start());
+        QCOMPARE(d.w->windowTitle(), QStringLiteral("demo.ksr[*] — КСР 1.9.3"));
+        QVERIFY(!d.w->isWindowModified());
+        QCOMPARE(d.w->findChild<QLabel*>("StatusFile")->text(), qs(d.demo()));
+        d.w->linePage()->addLine();
+        QVERIFY(d.w->isWindowModified());
+        d.w->saveFile();
+        QVERIFY(!d.w->isWindowModified());
+        QCOMPARE(model::ReadLineFile(d.demo()).size(), std::size_t(3));  // element 0 and two lines
+    }
+
+    void theRulesEditionIsOneState() {
+        DemoWindow d;
+        QVERIFY(d.w->start());
+        auto* pue6 = d.w->findChild<QRadioButton*>("RadioButtonPUE6");
+        auto* pue7 = d.w->findChild<QRadioButton*>("RadioButtonPUE7");
+        QVERIFY(pue7->isChecked());
+        d.w->catalogue()->switchEdition(6);
+        QVERIFY(pue6->isChecked() && !pue7->isChecked());
+        QCOMPARE(d.app->cats.RulesEdition, 6);
+        QCOMPARE(d.app->context().clearances, &d.app->cats.clearances);
+        QCOMPARE(d.app->cats.clearances.WindByRegion[1], 21.0f);  // the ПУЭ 6 table is the one in use
+        pue7->click();
+        QCOMPARE(d.app->cats.RulesEdition, 7);
+        QVERIFY(d.w->catalogue()->findChild<QRadioButton*>("RadioButtonCatPUE7")->isChecked());
+    }
+
+    void fileDialogsStartInTheLineFolder() {
+        DemoWindow d;
+        QVERIFY(d.w->start());
+        d.w->openFile();
+        d.w->saveFileAs();
+        d.w->chooseFolder();
+        QCOMPARE(d.asker.starts, (std::vector<fs::path>{d.lines.path, d.lines.path, d.lines.path}));
+        // The window's own dialogs open there, or in the nearest folder that still exists.
+        QCOMPARE(QtAsker::lineFileDialog(nullptr, d.lines.path, true)->directory().absolutePath(), qs(d.lines.path));
+        QCOMPARE(QtAsker::lineFileDialog(nullptr, d.lines.path / "gone" / "deeper", false)->directory().absolutePath(),
+                 qs(d.lines.path));
+        QCOMPARE(QtAsker::folderDialog(nullptr, app::kChooseFolderCaption, d.lines.path)->directory().absolutePath(),
+                 qs(d.lines.path));
+    }
+
+    // --- Finish ---
+
+    void menusHaveMnemonicsAndHelpOpensOnF1() {
+        DemoWindow d;
+        QVERIFY(d.w->start());
+        for (QAction* top : d.w->menuBar()->actions()) {
+            QVERIFY2(top->text().contains('&'), qPrintable(top->text()));
+            for (QAction* a : top->menu()->actions())
+                if (!a->isSeparator()) QVERIFY2(a->text().contains('&'), qPrintable(a->text()));
+        }
+        auto* help = d.w->findChild<QAction*>("MenuHelp");
+        QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        QTest::keyClick(d.w.get(), Qt::Key_F1);
+        HelpWindow* h = d.w->helpWindow();
+        QVERIFY(h->isVisible());
+        const QString text = h->browser()->toPlainText();
+        for (const char* part : {"Что делает программа", "Страницы окна", "Пример на демонстрационной линии",
+                                 "РАБОТАТЬ ПРИ ЗАДАННЫХ УСЛОВИЯХ МОЖНО!!!", "ksr line-report"})
+            QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    }
+
+    void iconsAreDistinctAndCrisp() {
+        DemoWindow d;
+        QVERIFY(d.w->start());
+        auto image = [&](const char* name) {
+            auto* a = d.w->findChild<QAction*>(name);
+            if (!a) qFatal("no action %s", name);
+            return a->icon().pixmap(QSize(24, 24), 1.0).toImage();
+        };
+        const std::vector<std::vector<const char*>> groups = {
+            {"SpeedButtonLoadExcel", "SpeedButtonLoadExcelData2", "SpeedButtonSaveExcel", "SpeedButtonSaveExcelMin",
+             "SpeedButtonSaveExcelAll"},
+            {"SpeedButton5", "SpeedButton6", "SpeedButton7"},
+            {"SpeedButton15", "SBRas", "SpeedButtonCp", "SpeedButtonPt", "SpeedButton16"},
+            {"SBNew", "SBSave", "SpeedButton28", "SBOpn", "SBCat", "SBExit"},
+        };
+        for (const auto& g : groups)
+            for (std::size_t i = 0; i < g.size(); ++i) {
+                QVERIFY2(!image(g[i]).isNull(), g[i]);
+                for (std::size_t j = i + 1; j < g.size(); ++j) QVERIFY2(image(g[i]) != image(g[j]), g[j]);
+            }
+        // Drawn for the scale asked, not enlarged from a small bitmap.
+        const QPixmap big = d.w->findChild<QAction*>("SBRas")->icon().pixmap(QSize(24, 24), 2.0);
+        QCOMPARE(big.size(), QSize(48, 48));
+        QVERIFY(!QApplication::windowIcon().isNull());
+    }
+
+    void dialogsHaveNoMinimiseOrMaximise() {
+        DemoWindow d;
+        QVERIFY(d.w->start());
+        TFormAbout about(d.w.get());
+        const QWidget* dialogs[] = {d.w->catalogue(), d.w->helpWindow(), &about};
+        for (const QWidget* w : dialogs) {
+            QVERIFY2(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
+                     qPrintable(w->objectName()));
+            QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        }
+        QCOMPARE(about.findChild<QWidget*>("Memo2")->property("text").toString().isEmpty(), false);
+    }
+
+    void restoredPlacementIsClampedToTheScreen() {
+        const QRect screen(0, 0, 1280, 760);
+        struct Case {
+            QRect stored, expected;
+        };
+        const Case cases[] = {
+            {{100, 50, 1000, 600}, {100, 50, 1000, 600}},    // fits: kept
+            {{-300, -40, 1000, 600}, {0, 0, 1000, 600}},     // off the top left
+            {{900, 500, 1000, 600}, {280, 160, 1000, 600}},  // off the bottom right
+            {{200, 100, 1920, 1160}, {0, 0, 1280, 760}},     // saved on a larger screen or at 100 %
+        };
+        for (const auto& c : cases) QCOMPARE(fitToScreen(c.stored, screen), c.expected);
+
+        DemoWindow d;
+        model::Config cfg;
+        cfg.WinLeft = 3000;
+        cfg.WinTop = -500;
+        cfg.WinWidth = 5000;
+        cfg.WinHeight = 4000;
+        model::SaveConfig(d.data.path, cfg, model::FolderFile{d.lines.path.string(), 0});
+        QVERIFY(d.w->start());
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(available.contains(d.w->geometry()));
+    }
+
+    void qtDialogsSpeakRussian() {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Нет"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
     }
 };
 
