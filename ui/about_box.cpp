@@ -1,4 +1,5 @@
 #include "ui/about_box.h"
+#include "model/version.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,7 +48,8 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     f1.setItalic(true);
     f1.setPointSize(13);
     auto* memo1 = memo(QStringLiteral("Программа расчета \nдопустимых токовых нагрузок\nи механических параметров \n"
-                                      "режима работы ВЛ\n\nКСР  (версия 1.9.3)"),
+                                      "режима работы ВЛ\n\nКСР  (версия ") +
+                           QString::fromUtf8(model::kVersion) + QStringLiteral(")"),
                        f1, kInactiveBorder, "Memo1", this);
     QFont f2(QStringLiteral("Tahoma"));
     f2.setStyleHint(QFont::SansSerif);

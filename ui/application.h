@@ -4,11 +4,13 @@
 #include <QRect>
 #include <QString>
 
+#include "model/version.h"
+
 class QApplication;
 
 namespace ui {
 
-inline constexpr const char* kProgramTitle = "КСР 1.9.3";
+using model::kProgramTitle;
 
 // Qt's dialogs and buttons speak the user's language, Russian when Qt has no translation
 // for it (the program's own texts are Russian); C number formats for the parsers and the

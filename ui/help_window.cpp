@@ -1,4 +1,5 @@
 #include "ui/help_window.h"
+#include "model/version.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -11,7 +12,7 @@ namespace ui {
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("HelpWindow");
-    setWindowTitle(QStringLiteral("Справка — КСР 1.9.3"));
+    setWindowTitle(QStringLiteral("Справка — ") + QString::fromUtf8(model::kProgramTitle));
     makeDialog(this);
     setModal(false);
     auto* lay = new QVBoxLayout(this);

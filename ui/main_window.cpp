@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "model/version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,7 +76,7 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
 
     // The designed panel widths where the window has room; the path gives way first (cut in
     // the middle) when it has not, as at a large scaling.
-    auto* p1 = new QLabel(QStringLiteral("версия 1.9.3"));
+    auto* p1 = new QLabel(QStringLiteral("версия ") + QString::fromUtf8(model::kVersion));
     p1->setMinimumWidth(std::min(200, p1->sizeHint().width() + 40));
     fileLabel_ = new PathLabel;
     fileLabel_->setObjectName("StatusFile");
@@ -220,7 +221,8 @@ void TForm1::buildToolBar() {
     cancel_->setObjectName("ButtonCancelCalculation");
     cancel_->setIcon(icon("process-stop"));
     cancel_->setToolTip(QStringLiteral("Прервать расчёт"));
-    tb->addWidget(cancel_);
+    // The action holding the button keeps its name, so setBusy leaves it enabled alone.
+    tb->addWidget(cancel_)->setObjectName("ButtonCancelCalculation");
     worker_ = new ThreadWorker(progress_, cancel_, this);
     connect(worker_, &ThreadWorker::busyChanged, this, [this](bool b) { setBusy(b); });
 }

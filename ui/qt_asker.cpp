@@ -1,4 +1,5 @@
 #include "ui/qt_asker.h"
+#include "model/version.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ bool mayWrite(const app::Session& s, const std::filesystem::path& path, Asker& a
 
 Answer QtAsker::ask(const std::string& text, Box box, Buttons buttons, const std::string& title) {
     QMessageBox mb(parent_);
-    mb.setWindowTitle(title.empty() ? QStringLiteral("КСР 1.9.3") : qs(title));
+    mb.setWindowTitle(title.empty() ? QString::fromUtf8(model::kProgramTitle) : qs(title));
     mb.setText(qs(text));
     switch (box) {
         case Box::Custom:
