@@ -12,8 +12,6 @@
 namespace ui {
 
 void TForm1::spanCalculation() {
-    const auto* span = app::currentSpan(session_);
-    if (span) session_.twoPointMethod = model::suggestsTwoPointMethod(*span);
     auto res = app::calculateSpan(session_, *asker_);
     showMessages(res.messages);
     if (res.report) {
@@ -23,8 +21,6 @@ void TForm1::spanCalculation() {
 }
 
 void TForm1::spanCalculationFromMenu() {
-    const auto* span = app::currentSpan(session_);
-    if (span) session_.twoPointMethod = model::suggestsTwoPointMethod(*span);
     auto res = app::reportSpan(session_);
     showMessages(res.messages);
     if (res.report) {
@@ -34,9 +30,7 @@ void TForm1::spanCalculationFromMenu() {
 }
 
 void TForm1::lineCalculation() {
-    const auto* line = app::currentLine(session_);
-    if (!line) return;
-    session_.twoPointMethod = line->SpanCount >= 1 && model::suggestsTwoPointMethod(line->Spans[1]);
+    if (!app::currentLine(session_)) return;
     auto res = app::calculateLine(session_, *asker_, *worker_);
     if (res.cancelled) return;
     // The report first: what is said after it refers to it.
