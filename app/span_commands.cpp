@@ -98,7 +98,10 @@ bool refreshSpanStress(Session& s, int k) {
             failed = true;
         }
     }
-    if (failed) *span = before;
+    if (failed) {
+        *span = before;
+        return false;
+    }
     return settle(s, before, *span);
 }
 
