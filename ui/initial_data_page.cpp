@@ -86,13 +86,7 @@ InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& a
     edit("LabeledEditGamma", QStringLiteral("Удельный вес гололеда, г/см**3"), model::SpanNumber::Gamma, "%6.1f",
          "%6.1f");
     for (std::size_t i = 0; i < numbers_.size(); ++i) {
-        connect(numbers_[i].edit, &QLineEdit::textChanged, this, [this, i](const QString& t) {
-            NumberField& f = numbers_[i];
-            const auto p = model::StrToFloatChecked(us(t));
-            f.errorPos = p.errorPos;
-            model::TySpan* s = app::currentSpan(session_);
-            if (s && model::setSpanNumber(*s, f.field, p.value)) session_.markModified();
-        });
+        connect(numbers_[i].edit, &QLineEdit::textChanged, this, [this, i] { writeNumber(numbers_[i]); });
         connect(numbers_[i].edit, &QLineEdit::editingFinished, this, [this, i] {
             if (int pos = std::exchange(numbers_[i].errorPos, 0))
                 tell(asker_, qs(model::parseErrorMessage(pos)), Box::Error);
@@ -189,12 +183,17 @@ void InitialDataPage::fillFields(Formats formats) {
     const model::TySpan* s = app::currentSpan(session_);
     ++filling_;
     for (auto& f : numbers_) {
-        // Written back as shown: the span keeps the precision of its field.
-        if (s)
+        if (!s) {
+            f.edit->clear();
+            continue;
+        }
+        {
+            QSignalBlocker block(f.edit);
             f.edit->setText(fixedText(formats == Formats::PageFill ? f.pageFillFormat : f.listFormat,
                                       model::spanNumber(*s, f.field)));
-        else
-            f.edit->clear();
+        }
+        // Written back as shown: the span keeps the precision of its field.
+        writeNumber(f);
     }
     if (s) {
         if (QAbstractButton* b = sky_->button(s->Tzv)) {
@@ -206,6 +205,13 @@ void InitialDataPage::fillFields(Formats formats) {
         }
     }
     --filling_;
+}
+
+void InitialDataPage::writeNumber(NumberField& f) {
+    const auto p = model::StrToFloatChecked(us(f.edit->text()));
+    f.errorPos = p.errorPos;
+    model::TySpan* s = app::currentSpan(session_);
+    if (s && model::setSpanNumber(*s, f.field, p.value)) session_.markModified();
 }
 
 void InitialDataPage::focusCurrentSpan() {

@@ -58,6 +58,7 @@ private:
     enum class Formats { PageFill, ListSelection };
     void fillFields(Formats formats);
     void focusCurrentSpan();
+    void writeNumber(NumberField& f);
     void showStudy(std::string bytes, bool complete);
     template <class Run>
     void runStudy(const Run& run);

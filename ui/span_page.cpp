@@ -306,15 +306,6 @@ void SpanPage::build() {
     auto* stl = new QHBoxLayout(stress);
     si_ = numberEdit("LabeledEditSi");
     si_->setReadOnly(true);
-    connect(si_, &QLineEdit::textChanged, this, [this](const QString& t) {
-        // Stored with the precision shown, as every field of the page.
-        const float v = model::StrToFloatChecked(us(t)).value;
-        editSpans(false, [&](model::TySpan& s) {
-            if (s.Si == v) return false;
-            s.Si = v;
-            return true;
-        });
-    });
     stl->addWidget(captioned(QStringLiteral("Напряжение в проводе, кг/мм2"), si_));
     grid->addWidget(stress, 4, 0);
 
@@ -426,12 +417,28 @@ void SpanPage::fillFields() {
     nop1_->setText(qs(s->Nop1));
     nop2_->setText(qs(s->Nop2));
     comm_->setText(qs(s->Comm));
-    for (const auto& f : numbers_) f.edit->setText(fixedText(f.format, model::spanNumber(*s, f.field)));
+    for (auto& f : numbers_) {
+        // Also when the text happens to be what the field showed already.
+        QSignalBlocker block(f.edit);
+        f.edit->setText(fixedText(f.format, model::spanNumber(*s, f.field)));
+        writeNumber(f, false);
+    }
     mpr_->setValue(std::clamp(int(s->Mpr), 1, model::kMaxMpr));
     iceRegion_->setCurrentIndex(s->RegG >= 1 && s->RegG <= 7 ? s->RegG - 1 : -1);
     windRegion_->setCurrentIndex(s->RegV >= 1 && s->RegV <= 7 ? s->RegV - 1 : -1);
-    si_->setText(fixedText("%6.2f", s->Si));
+    setStressText(fixedText("%6.2f", s->Si));
     --filling_;
+}
+
+void SpanPage::setStressText(const QString& text) {
+    si_->setText(text);
+    // Stored with the precision shown, as every field of the page.
+    const float v = model::StrToFloatChecked(us(text)).value;
+    editSpans(false, [&](model::TySpan& s) {
+        if (s.Si == v) return false;
+        s.Si = v;
+        return true;
+    });
 }
 
 void SpanPage::showConductor() {
@@ -523,7 +530,7 @@ void SpanPage::spanDisplay() {
     (s->UseSea == 1 ? useSea_ : notUseSea_)->setChecked(true);
     setTwoPointMethod(model::suggestsTwoPointMethod(*s));
     app::refreshSpanStress(session_, initialConditions().curZam());
-    si_->setText(fixedText("%.2f", app::currentSpan(session_)->Si));
+    setStressText(fixedText("%.2f", app::currentSpan(session_)->Si));
     emit spanShown();
 }
 
@@ -603,7 +610,7 @@ void SpanPage::showInitialConditions() {
 }
 
 void SpanPage::showStress() {
-    if (const model::TySpan* s = app::currentSpan(session_)) si_->setText(fixedText("%6.2f", s->Si));
+    if (const model::TySpan* s = app::currentSpan(session_)) setStressText(fixedText("%6.2f", s->Si));
 }
 
 TFormSetPrep* SpanPage::obstaclesWindow() const { return obstacles_.data(); }

@@ -89,6 +89,7 @@ private:
     void build();
     void fillFields();
     void showConductor();
+    void setStressText(const QString& text);
     void setUpObstacleSelector();
     void showObstacle(int item);
     void writeNumber(NumberField& f, bool typed);
