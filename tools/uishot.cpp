@@ -1,9 +1,10 @@
 // Renders the main window with the demo network into a PNG, without a display:
 //   uishot OUT.png [PAGE | ru]
 // PAGE 1 and 2 show the span pages (page 2 with a calculation series), 3 and 4 calculate the
-// span and the line first; "ru" renders the window "Расчет начальных условий" of span 1.
+// span and the line first; "ru" renders the window "Расчет начальных условий" of span 2.
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -20,6 +21,8 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
+    // Dates and times as a Russian user's system shows them.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     if (argc < 2) return 2;
     const auto program = model::executableFolder().parent_path();  // tools/ lies in the build folder
     // A scratch data folder, so the real settings stay as they are.
@@ -36,13 +39,16 @@ int main(int argc, char** argv) {
     w.show();
     QWidget* shot = &w;
     const std::string what = argc > 2 ? argv[2] : "";
+    auto* spans = w.findChild<ui::SpanPage*>("TSVnUsl");
     if (what == "ru") {
-        auto& ru = w.findChild<ui::SpanPage*>("TSVnUsl")->initialConditions();
+        spans->selectSpan(2);  // a span with two measurements
+        auto& ru = spans->initialConditions();
         ru.show();
         shot = &ru;
     } else if (!what.empty()) {
         const int page = std::atoi(argv[2]);
         if (page == 1 || page == 2) w.pages()->setCurrentIndex(page);
+        if (page == 1) spans->selectSpan(11);  // a span with two crossings
         if (page == 2) {
             auto* p = w.findChild<ui::InitialDataPage*>("TabSheetSP");
             const int counts[] = {3, 2, 3};

@@ -35,6 +35,7 @@
 #include "ui/obstacles_window.h"
 #include "ui/profile_window.h"
 #include "ui/span_sketch.h"
+#include "ui/thread_worker.h"
 
 namespace ui {
 
@@ -621,6 +622,9 @@ TFormSetPrep* SpanPage::showObstacles() {
         session_, asker_, prepSelector_, [this] { window_.saveFile(); }, &window_);
     w->move(window_.geometry().topLeft());
     connect(this, &SpanPage::spanShown, w, &TFormSetPrep::reload);
+    // A line calculation replaces the line when it ends: nothing may be edited meanwhile.
+    w->setEnabled(!window_.worker().busy());
+    connect(&window_.worker(), &ThreadWorker::busyChanged, w, [w](bool busy) { w->setEnabled(!busy); });
     w->show();
     obstacles_ = w;
     return w;

@@ -325,6 +325,11 @@ private slots:
         QCOMPARE(d.span(11).PrepCount, 9);
         d.page->previousSpan();
         QCOMPARE(m->rowCount(), 9);
+        // While a calculation runs on a copy of the line, nothing can be edited here.
+        emit d.w->worker().busyChanged(true);
+        QVERIFY(!o->isEnabled());
+        emit d.w->worker().busyChanged(false);
+        QVERIFY(o->isEnabled());
         // Closing lists "1".."n" and saves the file.
         QVERIFY(o->close());
         QCOMPARE(sel->count(), 9);
