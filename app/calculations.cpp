@@ -126,13 +126,22 @@ StudyFile runStudy(Session& s, const std::filesystem::path& file, Worker& worker
     const model::TySpan span = *current;
     const float TDop = s.config.TDop;
     worker.run([&](engine::Progress& p) {
+        // The file is written from the buffer as the rows come in, while the others are
+        // still computed; it replaces the old one only when all went well.
+        model::AtomicFileWriter w(file);
+        auto write = [&w](std::string_view bytes) {
+            w.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        };
         for (const char* h : heading) appendCp1251Line(out.bytes, h);
-        const engine::StudyRows r = rows(out.bytes, span, TDop, p);
+        write(out.bytes);
+        const engine::StudyRows r = rows(out.bytes, span, TDop, p, write);
         out.rows = r.rows;
         out.complete = r.complete;
-        if (r.complete) appendCp1251Line(out.bytes, engine::kStudyClosing);
-        model::AtomicFileWriter w(file);
-        w.write(reinterpret_cast<const std::uint8_t*>(out.bytes.data()), out.bytes.size());
+        if (r.complete) {
+            const std::size_t at = out.bytes.size();
+            appendCp1251Line(out.bytes, engine::kStudyClosing);
+            write(std::string_view(out.bytes).substr(at));
+        }
         w.commit();
     });
     return out;
@@ -143,15 +152,17 @@ StudyFile runStudy(Session& s, const std::filesystem::path& file, Worker& worker
 StudyFile calculationSeries(Session& s, const engine::SeriesSettings& settings, const std::filesystem::path& file,
                             Worker& worker, int jobs) {
     return runStudy(s, file, worker, engine::kSeriesHeading,
-                    [&](std::string& bytes, const model::TySpan& span, float TDop, engine::Progress& p) {
-                        return engine::appendSeriesRows(bytes, span, TDop, settings, "\r\n", jobs, &p);
+                    [&](std::string& bytes, const model::TySpan& span, float TDop, engine::Progress& p,
+                        const engine::RowSink& sink) {
+                        return engine::appendSeriesRows(bytes, span, TDop, settings, "\r\n", jobs, &p, sink);
                     });
 }
 
 StudyFile latitudeSweep(Session& s, const std::filesystem::path& file, Worker& worker, int jobs) {
     return runStudy(s, file, worker, engine::kSweepHeading,
-                    [&](std::string& bytes, const model::TySpan& span, float TDop, engine::Progress& p) {
-                        return engine::appendSweepRows(bytes, span, TDop, "\r\n", jobs, &p);
+                    [&](std::string& bytes, const model::TySpan& span, float TDop, engine::Progress& p,
+                        const engine::RowSink& sink) {
+                        return engine::appendSweepRows(bytes, span, TDop, "\r\n", jobs, &p, sink);
                     });
 }
 

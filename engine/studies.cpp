@@ -34,12 +34,12 @@ double currentOrZero(const model::TySpan& s, double T, double Ta, double v, doub
 }
 
 // Runs rowsOf(first, last, text) for the chunks of [0, rows) on up to jobs threads. Each
-// thread writes its chunk into a buffer of its own and appends it to out when all chunks
-// before it are in, so out grows in order and no chunk is kept longer than that. After a
-// cancel or an error no further chunk is appended.
+// thread writes its chunk into a buffer of its own and appends it to out (and hands it to
+// the sink) when all chunks before it are in, so out grows in order and no chunk is kept
+// longer than that. After a cancel or an error no further chunk is appended.
 template <class RowsOf>
 StudyRows runChunks(std::string& out, std::int64_t rows, std::int64_t chunkRows, int jobs, Progress* progress,
-                    const RowsOf& rowsOf) {
+                    const RowSink& sink, const RowsOf& rowsOf) {
     const auto chunks = static_cast<int>((rows + chunkRows - 1) / chunkRows);
     std::mutex mutex;
     std::condition_variable turnChanged;
@@ -69,9 +69,13 @@ StudyRows runChunks(std::string& out, std::int64_t rows, std::int64_t chunkRows,
         if (computed && !stopped) {
             out += text;
             r.rows = last;
-        } else {
-            stopped = true;
+            try {
+                if (sink) sink(std::string_view(out).substr(out.size() - text.size()));
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
+        if (!computed || failure) stopped = true;
         ++turn;
         // Progress is told from the calling thread only, as every Progress expects.
         if (progress && std::this_thread::get_id() == caller) progress->setProgress(turn, chunks);
@@ -92,7 +96,7 @@ std::int64_t seriesRowCount(const SeriesSettings& k) {
 }
 
 StudyRows appendSeriesRows(std::string& out, const model::TySpan& s, float TDop, const SeriesSettings& k,
-                           std::string_view eol, int jobs, Progress* progress) {
+                           std::string_view eol, int jobs, Progress* progress, const RowSink& sink) {
     const std::int64_t rows = seriesRowCount(k);
     if (rows == 0) return {};
     // The values run on in single precision, step after step, as they always have; each
@@ -143,7 +147,8 @@ StudyRows appendSeriesRows(std::string& out, const model::TySpan& s, float TDop,
     for (const auto& c : current) widestCurrent = std::max(widestCurrent, c.size());
     out.reserve(out.size() + std::size_t(rows) * (widest + widestCurrent + 8) + 256);
     return runChunks(
-        out, rows, kStudyChunkRows, jobs, progress, [&](std::int64_t first, std::int64_t last, std::string& text) {
+        out, rows, kStudyChunkRows, jobs, progress, sink,
+        [&](std::int64_t first, std::int64_t last, std::string& text) {
             text.reserve(std::size_t(last - first) * (head[0].size() + current[0].size() + tail[0].size() + 8));
             for (std::int64_t r = first; r < last; ++r) {
                 const auto m = std::size_t(r % k.NI);
@@ -159,11 +164,11 @@ StudyRows appendSeriesRows(std::string& out, const model::TySpan& s, float TDop,
 }
 
 StudyRows appendSweepRows(std::string& out, const model::TySpan& span, float TDop, std::string_view eol, int jobs,
-                          Progress* progress) {
+                          Progress* progress, const RowSink& sink) {
     const double n = span.Mpr;
     const double Ic = double(span.Iv) / n;
     // One latitude per chunk.
-    return runChunks(out, kSweepRows, 19, jobs, progress,
+    return runChunks(out, kSweepRows, 19, jobs, progress, sink,
                      [&](std::int64_t first, std::int64_t last, std::string& text) {
                          // The heat balance reads latitude and orientation from the span: a copy per chunk.
                          model::TySpan s = span;

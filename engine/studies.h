@@ -6,6 +6,7 @@
 // A table can have a million rows, so the rows are computed on all cores in chunks of a
 // fixed size and joined in order: the text never depends on the number of threads.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ struct StudyRows {
 };
 
 std::int64_t seriesRowCount(const SeriesSettings& k);
+
+// Told every piece of rows as it is appended to the text, in order, so that a file can be
+// written while the rest is still computed. What it throws ends the study like an error.
+using RowSink = std::function<void(std::string_view rows)>;
 inline constexpr int kSweepRows = 19 * 19;
 
 // Appends the rows of the series of span s to out, each followed by eol (the rows are
@@ -47,11 +52,11 @@ inline constexpr int kSweepRows = 19 * 19;
 // computed throws EngineError. jobs: threads (0: all cores). When progress is cancelled the
 // rows finished so far, in order, are appended and the result is not complete.
 StudyRows appendSeriesRows(std::string& out, const model::TySpan& s, float TDop, const SeriesSettings& k,
-                           std::string_view eol, int jobs = 0, Progress* progress = nullptr);
+                           std::string_view eol, int jobs = 0, Progress* progress = nullptr, const RowSink& sink = {});
 // The same for latitude 0..90 by 5 (outer) and orientation 0..90 by 5 (inner); every
 // error throws EngineError. The span is not changed.
 StudyRows appendSweepRows(std::string& out, const model::TySpan& s, float TDop, std::string_view eol, int jobs = 0,
-                          Progress* progress = nullptr);
+                          Progress* progress = nullptr, const RowSink& sink = {});
 
 // "%W.Pf" of x, exactly as printf writes it in the C locale, appended to out.
 void appendFixed(std::string& out, double x, int width, int prec);

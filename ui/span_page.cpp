@@ -405,7 +405,6 @@ void SpanPage::writeTowerNumber(QLineEdit* e, bool first) {
 
 void SpanPage::fillFields() {
     const model::TySpan* s = app::currentSpan(session_);
-    setEnabled(true);
     ++filling_;
     if (!s) {
         for (auto* e : {nop1_, nop2_, comm_, si_}) e->clear();

@@ -465,14 +465,12 @@ private slots:
         for (auto& s : line.Spans) s.Si = 0;
         d.app->set.CurSpan[1] = 1;
         ru.show();
-        int seenMax = 0;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout,
-                [&] { seenMax = std::max(seenMax, d.find<QProgressBar>("ProgressBarRU")->maximum()); });
-        poll.start(5);
+        // It runs on the window's worker, the window's controls off meanwhile.
+        QStringList busy;
+        connect(&ru.worker(), &ThreadWorker::busyChanged,
+                [&](bool b) { busy << QString(b ? "on" : "off") + (ru.grid()->isEnabled() ? "" : " disabled"); });
         ru.fullCalculation();
-        poll.stop();
-        QCOMPARE(seenMax, model::kMaxSpans);
+        QCOMPARE(busy, (QStringList{"on disabled", "off"}));
         for (int k = 1; k <= model::kMaxSpans; ++k)
             QVERIFY2(line.Spans[std::size_t(k)].Si > 1, qPrintable(QString::number(k)));
         QCOMPARE(line.Spans[2550].Tv, 25.f);
