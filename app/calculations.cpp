@@ -4,6 +4,8 @@
 
 #include "app/report_file.h"
 #include "engine/error.h"
+#include "model/files.h"
+#include "model/text.h"
 
 namespace app {
 
@@ -108,21 +110,60 @@ TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, co
     return out;
 }
 
-engine::Report calculationSeries(Session& s, const engine::SeriesSettings& settings,
-                                 const std::filesystem::path& file) {
-    const model::TySpan* span = currentSpan(s);
-    if (!span) return {};
-    auto r = engine::calculationSeries(*span, s.config.TDop, settings);
-    writeReportFile(file, r);
-    return r;
+namespace {
+
+void appendCp1251Line(std::string& bytes, const char* utf8) {
+    bytes += model::utf8ToCp1251(utf8);
+    bytes += "\r\n";
 }
 
-engine::Report latitudeSweep(Session& s, const std::filesystem::path& file) {
-    const model::TySpan* span = currentSpan(s);
-    if (!span) return {};
-    auto r = engine::latitudeSweep(*span, s.config.TDop);
-    writeReportFile(file, r);
-    return r;
+template <class Rows>
+StudyFile runStudy(Session& s, const std::filesystem::path& file, Worker& worker, const char* const (&heading)[3],
+                   const Rows& rows) {
+    StudyFile out;
+    const model::TySpan* current = currentSpan(s);
+    if (!current) return out;
+    const model::TySpan span = *current;
+    const float TDop = s.config.TDop;
+    worker.run([&](engine::Progress& p) {
+        // The file is written from the buffer as the rows come in, while the others are
+        // still computed; it replaces the old one only when all went well.
+        model::AtomicFileWriter w(file);
+        auto write = [&w](std::string_view bytes) {
+            w.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        };
+        for (const char* h : heading) appendCp1251Line(out.bytes, h);
+        write(out.bytes);
+        const engine::StudyRows r = rows(out.bytes, span, TDop, p, write);
+        out.rows = r.rows;
+        out.complete = r.complete;
+        if (r.complete) {
+            const std::size_t at = out.bytes.size();
+            appendCp1251Line(out.bytes, engine::kStudyClosing);
+            write(std::string_view(out.bytes).substr(at));
+        }
+        w.commit();
+    });
+    return out;
+}
+
+}  // namespace
+
+StudyFile calculationSeries(Session& s, const engine::SeriesSettings& settings, const std::filesystem::path& file,
+                            Worker& worker, int jobs) {
+    return runStudy(s, file, worker, engine::kSeriesHeading,
+                    [&](std::string& bytes, const model::TySpan& span, float TDop, engine::Progress& p,
+                        const engine::RowSink& sink) {
+                        return engine::appendSeriesRows(bytes, span, TDop, settings, "\r\n", jobs, &p, sink);
+                    });
+}
+
+StudyFile latitudeSweep(Session& s, const std::filesystem::path& file, Worker& worker, int jobs) {
+    return runStudy(s, file, worker, engine::kSweepHeading,
+                    [&](std::string& bytes, const model::TySpan& span, float TDop, engine::Progress& p,
+                        const engine::RowSink& sink) {
+                        return engine::appendSweepRows(bytes, span, TDop, "\r\n", jobs, &p, sink);
+                    });
 }
 
 }  // namespace app

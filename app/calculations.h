@@ -4,6 +4,7 @@
 // temperature reports and the studies of one span. Each works on the current line and
 // span of the session, asks its questions through the Asker and hands its heavy part to
 // the Worker; the messages come back in the order the window shows them.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,10 +52,23 @@ struct TempReport {
 TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, const std::filesystem::path& file,
                                    int jobs = 0);
 
-// The calculation series and the latitude/orientation sweep of the current span, written to
-// file ("111.txt"). Throws model::FileError when the file cannot be written.
-engine::Report calculationSeries(Session& s, const engine::SeriesSettings& settings, const std::filesystem::path& file);
-engine::Report latitudeSweep(Session& s, const std::filesystem::path& file);
+// A study table as "111.txt" holds it: CP1251, every line ended by CR LF.
+struct StudyFile {
+    std::string bytes;
+    std::int64_t rows = 0;
+    // False when the user stopped it: the file holds the heading and the rows computed so
+    // far, without the closing line.
+    bool complete = true;
+};
+// The calculation series and the latitude/orientation sweep of the current span: the
+// worker computes the rows on all cores (jobs 0) on a copy of the span and writes file
+// ("111.txt") atomically from the same bytes it returns. The span is not changed. Throws
+// engine::EngineError when a row cannot be computed and model::FileError when the file
+// cannot be written; the file is then left as it was. Without a current span nothing is
+// done.
+StudyFile calculationSeries(Session& s, const engine::SeriesSettings& settings, const std::filesystem::path& file,
+                            Worker& worker, int jobs = 0);
+StudyFile latitudeSweep(Session& s, const std::filesystem::path& file, Worker& worker, int jobs = 0);
 
 // The current line and span of the session, or null when there is none.
 model::TyLine* currentLine(Session& s);

@@ -31,8 +31,9 @@ const char* const kUsage =
     "  ksr line-report FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save] [--jobs J]\n"
     "  ksr curves FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--jobs J]\n"
     "  ksr temp-report FILE.ksr (--line N | --all) [--data DIR] [--pue 6|7] [--out PATH]\n"
-    "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH]\n"
-    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH]\n"
+    "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH] "
+    "[--jobs J]\n"
+    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH] [--jobs J]\n"
     "  ksr convert-folder DIR [--flavour 1.9.2|1.9.3] [--suffix-new]\n"
     "  ksr convert-catalogue FILE.cat\n"
     "  ksr import WORKBOOK (--one|--two) --into FILE.ksr (--new-network|--add-line|--add-to-line N)\n"
@@ -298,16 +299,37 @@ int cmdTempReport(const std::vector<std::string>& args, std::ostream& out, std::
     return kExitOk;
 }
 
+// The bytes of a CP1251 file with CR LF line ends as text for the screen (UTF-8, LF), in
+// one pass and in pieces, so a table of a million rows needs no second copy.
+void printCp1251(std::string_view bytes, std::ostream& out) {
+    std::string piece;
+    piece.reserve(1 << 16);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t j = i;
+        while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) < 0x80 && bytes[j] != '\r') ++j;
+        piece.append(bytes.substr(i, j - i));
+        if (j < bytes.size() && bytes[j] != '\r') piece += model::cp1251ToUtf8(bytes.substr(j, 1));
+        i = j + 1;
+        if (piece.size() >= (1 << 16) - 64 || i >= bytes.size()) {
+            out.write(piece.data(), std::streamsize(piece.size()));
+            piece.clear();
+        }
+    }
+}
+
 int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool sweep) {
-    std::set<std::string> valued = {"data", "pue", "line", "span", "out"};
+    std::set<std::string> valued = {"data", "pue", "line", "span", "out", "jobs"};
     if (!sweep) valued.insert({"nt", "dt", "nv", "dv", "ni", "di"});
     Options o(args, valued, {});
     auto s = openSession(o, err);
     selectFromOptions(o, *s, true);
     const std::filesystem::path file = o.value("out").value_or("111.txt");
-    engine::Report r;
+    const int jobs = o.integer("jobs", 1, 1024).value_or(0);
+    app::InPlaceWorker worker;
+    app::StudyFile r;
     if (sweep) {
-        r = app::latitudeSweep(*s, file);
+        r = app::latitudeSweep(*s, file, worker, jobs);
     } else {
         engine::SeriesSettings k;
         k.NT = o.requiredInteger("nt", 1, 100);
@@ -321,9 +343,9 @@ int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostre
         k.dT = step("dt");
         k.dV = step("dv");
         k.dI = step("di");
-        r = app::calculationSeries(*s, k, file);
+        r = app::calculationSeries(*s, k, file, worker, jobs);
     }
-    printReportFile(r, out);
+    printCp1251(r.bytes, out);
     return kExitOk;
 }
 

@@ -1,14 +1,17 @@
 // Renders a window of the program with the demo network into a PNG, without a display:
-//   uishot OUT.png [PAGE [SPAN] | import | catalogue | equipment | about | help]
-// PAGE is a page of the main window: 3 the span report of SPAN (default 1), 3v its span
-// view; 4 the line report, 4g the line's plots. import: the one-measurement import window
-// with a workbook of spans.
+//   uishot OUT.png [PAGE [SPAN] | ru | import | catalogue | equipment | about | help]
+// PAGE is a page of the main window: 1 and 2 the span pages (page 2 with a calculation
+// series), 3 the span report of SPAN (default 1), 3v its span view, 4 the line report, 4g the
+// line's plots. ru: the window "Расчет начальных условий" of span 2; import: the
+// one-measurement import window with a workbook of spans.
 #include <xlsxwriter.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstring>
@@ -23,10 +26,13 @@
 #include "ui/catalog_window.h"
 #include "ui/help_window.h"
 #include "ui/import_window.h"
+#include "ui/initial_conditions_window.h"
+#include "ui/initial_data_page.h"
 #include "ui/ko_window.h"
 #include "ui/line_calc_page.h"
 #include "ui/main_window.h"
 #include "ui/span_calc_page.h"
+#include "ui/span_page.h"
 
 namespace {
 
@@ -105,6 +111,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     ui::setUpApplication(qapp);
+    // Dates and times as a Russian user's system shows them.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     if (argc < 2) return 2;
     const std::string what = argc > 2 ? argv[2] : "0";
     const auto program = model::executableFolder().parent_path();  // tools/ lies in the build folder
@@ -131,6 +139,12 @@ int main(int argc, char** argv) {
         ok = save(about, argv[1]);
     } else if (what == "help") {
         ok = save(*w.helpWindow(), argv[1]);
+    } else if (what == "ru") {
+        w.show();
+        auto* spans = w.findChild<ui::SpanPage*>("TSVnUsl");
+        spans->selectSpan(2);  // a span with two measurements
+        auto& ru = spans->initialConditions();
+        ok = save(ru, argv[1]);
     } else if (what == "import") {
         w.show();
         const auto book = data / "Замеры ВЛ 110 кВ Северная - Заречная.xlsx";
@@ -163,6 +177,17 @@ int main(int argc, char** argv) {
         } else {
             const int page = std::atoi(what.c_str());
             if (page >= 0 && page <= 2) w.pages()->setCurrentIndex(page);
+            if (page == 1) w.findChild<ui::SpanPage*>("TSVnUsl")->selectSpan(11);  // a span with two crossings
+            if (page == 2) {
+                auto* p = w.findChild<ui::InitialDataPage*>("TabSheetSP");
+                const int counts[] = {3, 2, 3};
+                const char* steps[] = {"10", "2", "100"};
+                for (int i = 0; i < 3; ++i) {
+                    p->findChild<QSpinBox*>(QStringLiteral("SpinEdit%1").arg(i + 1))->setValue(counts[i]);
+                    p->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1))->setText(steps[i]);
+                }
+                p->runSeries();
+            }
         }
         ok = save(w, argv[1]);
     }

@@ -1,24 +1,289 @@
 #include "ui/initial_data_page.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
+
+#include "app/calculations.h"
+#include "app/span_commands.h"
+#include "engine/error.h"
+#include "engine/report.h"
+#include "model/files.h"
+#include "model/format.h"
+#include "model/numbers.h"
+#include "model/span_edits.h"
+#include "ui/main_window.h"
+#include "ui/study_view.h"
+#include "ui/thread_worker.h"
 
 namespace ui {
 
+struct InitialDataPage::NumberField {
+    QLineEdit* edit;
+    model::SpanNumber field;
+    const char* pageFillFormat;
+    const char* listFormat;
+    int errorPos = 0;
+};
+
 namespace {
-QLabel* comingLater(QWidget* page, const QString& text) {
-    auto* l = new QVBoxLayout(page);
-    auto* label = new QLabel(text, page);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    l->addWidget(label);
-    return label;
-}
+QString fixedText(const char* format, double x) { return qs(model::fmt(format, x)); }
 }  // namespace
 
-InitialDataPage::InitialDataPage(QWidget* parent) : QWidget(parent) {
+InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& asker, QWidget* parent)
+    : QWidget(parent), window_(window), session_(session), asker_(asker) {
     setObjectName("TabSheetSP");
-    comingLater(this, QStringLiteral("Исходные данные пролетов появятся в следующей версии программы."));
+    auto* lay = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    lineBox_ = new QComboBox;
+    lineBox_->setObjectName("ComboBoxVL1");
+    lineBox_->setToolTip(QStringLiteral("Выберите ВЛ"));
+    connect(lineBox_, &QComboBox::activated, this, [this](int i) { selectLine(i + 1); });
+    left->addWidget(lineBox_);
+    spanList_ = new QListWidget;
+    spanList_->setObjectName("ListBox1");
+    spanList_->setToolTip(QStringLiteral("Список пролетов"));
+    spanList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    spanList_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    spanList_->setUniformItemSizes(true);
+    connect(spanList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!filling_ && row >= 0) selectSpan(row + 1);
+    });
+    left->addWidget(spanList_, 1);
+    lay->addLayout(left, 1);
+
+    auto* middle = new QVBoxLayout;
+    auto* conditions = new QGroupBox;
+    auto* form = new QFormLayout(conditions);
+    auto edit = [&](const char* name, const QString& caption, model::SpanNumber f, const char* fill, const char* list) {
+        auto* e = new QLineEdit;
+        e->setObjectName(name);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        e->setMaximumWidth(110);
+        form->addRow(caption, e);
+        numbers_.push_back({e, f, fill, list});
+    };
+    edit("LabeledEditTvv", QStringLiteral("Температура воздуха, оС"), model::SpanNumber::Tvv, "%6.0f", "%6.0f");
+    edit("LabeledEditVv", QStringLiteral("Скорость ветра, м/с"), model::SpanNumber::Vv, "%6.1f", "%6.1f");
+    edit("LabeledEditAlfv", QStringLiteral("Направление ветра, о"), model::SpanNumber::Alfv, "%6.0f", "%6.0f");
+    edit("LabeledEditIv", QStringLiteral("Ток линии, А"), model::SpanNumber::Iv, "%6.2f", "%6.0f");
+    edit("LabeledEditBgv", QStringLiteral("Толщина стенки гололеда, см"), model::SpanNumber::Bgv, "%6.1f", "%6.1f");
+    edit("LabeledEditGamma", QStringLiteral("Удельный вес гололеда, г/см**3"), model::SpanNumber::Gamma, "%6.1f",
+         "%6.1f");
+    for (std::size_t i = 0; i < numbers_.size(); ++i) {
+        connect(numbers_[i].edit, &QLineEdit::textChanged, this, [this, i] { writeNumber(numbers_[i]); });
+        connect(numbers_[i].edit, &QLineEdit::editingFinished, this, [this, i] {
+            if (int pos = std::exchange(numbers_[i].errorPos, 0))
+                tell(asker_, qs(model::parseErrorMessage(pos)), Box::Error);
+        });
+    }
+    middle->addWidget(conditions);
+    auto* skyBox = new QGroupBox(QStringLiteral("Чистота воздуха"));
+    skyBox->setObjectName("RadioGroup1");
+    auto* skyLay = new QVBoxLayout(skyBox);
+    sky_ = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QRadioButton(qs(model::kClearnessText[i]));
+        sky_->addButton(b, i);
+        skyLay->addWidget(b);
+    }
+    connect(sky_, &QButtonGroup::idClicked, this, [this](int id) {
+        model::TySpan* s = app::currentSpan(session_);
+        if (s && model::setSpanChoice(*s, model::SpanChoice::Tzv, id)) session_.markModified();
+    });
+    middle->addWidget(skyBox);
+    sourceConditions_ = new QCheckBox(QStringLiteral("Учитывать температуру воздуху,  скорость и направление ветра"));
+    sourceConditions_->setObjectName("CheckBoxUseSourceCondition");
+    middle->addWidget(sourceConditions_);
+    auto* apply = new QPushButton(QStringLiteral("Применить ко всем пролётам"));
+    apply->setObjectName("SpeedButton22");
+    connect(apply, &QPushButton::clicked, this, [this] { applyToAllSpans(); });
+    middle->addWidget(apply);
+
+    auto* series = new QGroupBox(QStringLiteral("Серия расчетов"));
+    series->setObjectName("GroupBoxSeries");
+    series->setToolTip(QStringLiteral("Выполнение серии расчетов"));
+    auto* sg = new QGridLayout(series);
+    const char* spinNames[3] = {"SpinEdit1", "SpinEdit2", "SpinEdit3"};
+    const char* editNames[3] = {"Edit1", "Edit2", "Edit3"};
+    const QString stepHints[3] = {QStringLiteral("Приращение температуры "),
+                                  QStringLiteral("Приращение скорости ветра"), QStringLiteral("Приращение тока")};
+    sg->addWidget(new QLabel(QStringLiteral("Количество точек расчета")), 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        counts_[i] = new QSpinBox;
+        counts_[i]->setObjectName(spinNames[i]);
+        counts_[i]->setToolTip(QStringLiteral("Количество точек расчета"));
+        counts_[i]->setRange(1, 100);
+        counts_[i]->setValue(1);
+        steps_[i] = new QLineEdit;
+        steps_[i]->setObjectName(editNames[i]);
+        steps_[i]->setToolTip(stepHints[i]);
+        steps_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        steps_[i]->setMaximumWidth(90);
+        sg->addWidget(counts_[i], i + 1, 0);
+        sg->addWidget(new QLabel(stepHints[i].trimmed()), i + 1, 1);
+        sg->addWidget(steps_[i], i + 1, 2);
+        connect(counts_[i], &QSpinBox::valueChanged, this, [this, i](int v) {
+            (i == 0 ? settings_.NT : i == 1 ? settings_.NV : settings_.NI) = v;
+        });
+        connect(steps_[i], &QLineEdit::textChanged, this, [this, i](const QString& t) {
+            const auto p = model::StrToFloatChecked(us(t));
+            stepErrors_[i] = p.errorPos;
+            (i == 0 ? settings_.dT : i == 1 ? settings_.dV : settings_.dI) = p.value;
+        });
+        connect(steps_[i], &QLineEdit::editingFinished, this, [this, i] {
+            if (int pos = std::exchange(stepErrors_[i], 0)) tell(asker_, qs(model::parseErrorMessage(pos)), Box::Error);
+        });
+    }
+    auto* run = new QPushButton(QStringLiteral("Расчёт"));
+    run->setObjectName("SpeedButton21");
+    connect(run, &QPushButton::clicked, this, [this] { runSeries(); });
+    sg->addWidget(run, 4, 0, 1, 3);
+    middle->addWidget(series);
+    auto* sweep = new QPushButton(QStringLiteral("Прогонка по ориентации пролёта и широте"));
+    sweep->setObjectName("ButtonTest");
+    connect(sweep, &QPushButton::clicked, this, [this] { runSweep(); });
+    middle->addWidget(sweep);
+    middle->addStretch();
+    lay->addLayout(middle, 1);
+
+    auto* right = new QVBoxLayout;
+    view_ = new StudyView;
+    view_->setObjectName("RichEdit2");
+    right->addWidget(view_, 1);
+    fileLabel_ = new QLabel;
+    fileLabel_->setObjectName("LabelStudyFile");
+    fileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    right->addWidget(fileLabel_);
+    lay->addLayout(right, 3);
+}
+
+InitialDataPage::~InitialDataPage() = default;
+
+bool InitialDataPage::useSourceConditions() const { return sourceConditions_->isChecked(); }
+
+std::filesystem::path InitialDataPage::studyFile() const { return session_.dataFolder / "111.txt"; }
+
+void InitialDataPage::fillFields(Formats formats) {
+    const model::TySpan* s = app::currentSpan(session_);
+    ++filling_;
+    for (auto& f : numbers_) {
+        if (!s) {
+            f.edit->clear();
+            continue;
+        }
+        {
+            QSignalBlocker block(f.edit);
+            f.edit->setText(fixedText(formats == Formats::PageFill ? f.pageFillFormat : f.listFormat,
+                                      model::spanNumber(*s, f.field)));
+        }
+        // Written back as shown: the span keeps the precision of its field.
+        writeNumber(f);
+    }
+    if (s) {
+        if (QAbstractButton* b = sky_->button(s->Tzv)) {
+            b->setChecked(true);
+        } else {
+            sky_->setExclusive(false);
+            for (auto* x : sky_->buttons()) x->setChecked(false);
+            sky_->setExclusive(true);
+        }
+    }
+    --filling_;
+}
+
+void InitialDataPage::writeNumber(NumberField& f) {
+    const auto p = model::StrToFloatChecked(us(f.edit->text()));
+    f.errorPos = p.errorPos;
+    model::TySpan* s = app::currentSpan(session_);
+    if (s && model::setSpanNumber(*s, f.field, p.value)) session_.markModified();
+}
+
+void InitialDataPage::focusCurrentSpan() {
+    if (!app::currentSpan(session_)) return;
+    const int row = session_.set.CurSpan[session_.set.CurLine] - 1;
+    if (spanList_->currentRow() == row) return;
+    ++filling_;
+    spanList_->setCurrentRow(row);
+    spanList_->scrollToItem(spanList_->currentItem());
+    --filling_;
+}
+
+void InitialDataPage::pageFill() {
+    const auto& set = session_.set;
+    ++filling_;
+    lineBox_->clear();
+    for (int l = 1; l <= set.LineCount; ++l) lineBox_->addItem(qs(engine::lineTitle(set.line(l))));
+    lineBox_->setCurrentIndex(set.CurLine - 1);
+    spanList_->clear();
+    if (const model::TyLine* line = app::currentLine(session_))
+        for (int k = 1; k <= line->SpanCount; ++k) {
+            const model::TySpan& s = line->Spans[std::size_t(k)];
+            spanList_->addItem(qs(model::format("%5s - %5s", {s.Nop1, s.Nop2})));
+        }
+    --filling_;
+    fillFields(Formats::PageFill);
+    focusCurrentSpan();
+}
+
+void InitialDataPage::lineChanged() {
+    if (window_.pages() && window_.pages()->currentWidget() == this) pageFill();
+}
+
+void InitialDataPage::selectSpan(int k) {
+    app::selectSpan(session_, k);
+    fillFields(Formats::ListSelection);
+    emit spanChanged();
+}
+
+void InitialDataPage::selectLine(int line) {
+    if (line < 1 || line > session_.set.LineCount) return;
+    session_.set.CurLine = line;
+    pageFill();
+    emit spanChanged();
+}
+
+void InitialDataPage::applyToAllSpans() { app::copyToAllSpans(session_, model::SpanGroup::DesignConditions); }
+
+void InitialDataPage::showStudy(std::string bytes, bool complete) {
+    view_->setBytes(std::move(bytes));
+    fileLabel_->setText(qs(studyFile()) + (complete ? QString() : QStringLiteral(" (расчёт прерван)")));
+}
+
+template <class Run>
+void InitialDataPage::runStudy(const Run& run) {
+    if (!app::currentSpan(session_)) return;
+    try {
+        app::StudyFile r = run();
+        showStudy(std::move(r.bytes), r.complete);
+    } catch (const engine::EngineError&) {
+        tell(asker_, qs(engine::kCalcErrorMessage), Box::Error);
+    } catch (const model::FileError& e) {
+        tell(asker_, qs(e.what()), Box::Error);
+    }
+}
+
+void InitialDataPage::runSeries() {
+    runStudy([this] { return app::calculationSeries(session_, settings_, studyFile(), window_.worker()); });
+}
+
+void InitialDataPage::runSweep() {
+    runStudy([this] { return app::latitudeSweep(session_, studyFile(), window_.worker()); });
 }
 
 }  // namespace ui

@@ -1,13 +1,83 @@
 #pragma once
-// Page 2 "Исходные данные": the design conditions and the calculation series.
+// Page 2 "Исходные данные": the design weather and current of the spans, and the two studies
+// of the current span (the calculation series and the latitude/orientation sweep), whose
+// table is written to "111.txt" in the data folder and shown on the page.
 #include <QWidget>
+#include <vector>
+
+#include "app/session.h"
+#include "engine/studies.h"
+#include "ui/qt_asker.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
 
 namespace ui {
+
+class TForm1;
+class StudyView;
 
 class InitialDataPage : public QWidget {
     Q_OBJECT
 public:
-    explicit InitialDataPage(QWidget* parent = nullptr);
+    InitialDataPage(TForm1& window, app::Session& session, Asker& asker, QWidget* parent = nullptr);
+    ~InitialDataPage() override;
+
+    // The whole page from the data, in the page-fill formats.
+    void pageFill();
+    // After the current line changed elsewhere: refilled when visible.
+    void lineChanged();
+    // A span chosen in the list: the fields in the list-selection formats.
+    void selectSpan(int k);
+    void selectLine(int line);
+
+    // "Применить ко всем пролётам".
+    void applyToAllSpans();
+    // "Расчёт" of the series and "Прогонка по ориентации пролёта и широте".
+    void runSeries();
+    void runSweep();
+
+    const engine::SeriesSettings& seriesSettings() const { return settings_; }
+    // "Учитывать температуру воздуху,  скорость и направление ветра" (the Excel export).
+    bool useSourceConditions() const;
+    StudyView* studyView() const { return view_; }
+    // Where "111.txt" is written.
+    std::filesystem::path studyFile() const;
+
+signals:
+    // The current span was changed from this page's list.
+    void spanChanged();
+
+private:
+    struct NumberField;
+    enum class Formats { PageFill, ListSelection };
+    void fillFields(Formats formats);
+    void focusCurrentSpan();
+    void writeNumber(NumberField& f);
+    void showStudy(std::string bytes, bool complete);
+    template <class Run>
+    void runStudy(const Run& run);
+
+    TForm1& window_;
+    app::Session& session_;
+    Asker& asker_;
+    engine::SeriesSettings settings_;
+    int filling_ = 0;
+    QComboBox* lineBox_ = nullptr;
+    QListWidget* spanList_ = nullptr;
+    std::vector<NumberField> numbers_;
+    QButtonGroup* sky_ = nullptr;
+    QCheckBox* sourceConditions_ = nullptr;
+    QSpinBox* counts_[3] = {};
+    QLineEdit* steps_[3] = {};
+    int stepErrors_[3] = {};
+    StudyView* view_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
 };
 
 }  // namespace ui

@@ -54,8 +54,8 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl1");
     linePage_ = new LinePage(*this, session_, *asker_);
-    spanPage_ = new SpanPage;
-    initialDataPage_ = new InitialDataPage;
+    spanPage_ = new SpanPage(*this, session_, *asker_);
+    initialDataPage_ = new InitialDataPage(*this, session_, *asker_);
     spanCalcPage_ = new SpanCalcPage;
     lineCalcPage_ = new LineCalcPage;
     pages_->addTab(linePage_, QStringLiteral("Линии"));
@@ -67,6 +67,11 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
     connect(pages_, &QTabWidget::tabBarClicked, this, [this](int i) {
         if (i == 0) linePage_->showCurrentLine();
     });
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 1) spanPage_->pageFill();
+        if (i == 2) initialDataPage_->pageFill();
+    });
+    connect(initialDataPage_, &InitialDataPage::spanChanged, spanPage_, &SpanPage::spanShown);
 
     buildMenu();
     buildToolBar();
@@ -278,6 +283,8 @@ bool TForm1::start() {
 
 void TForm1::refreshLists() {
     linePage_->refresh();
+    spanPage_->lineChanged();
+    initialDataPage_->lineChanged();
     updateTitle();
 }
 
@@ -299,6 +306,8 @@ void TForm1::selectLine(int line) {
     if (measure::refreshLineStresses(set.line(line), session_.cats.clearances, session_.config.TDop) > 0)
         session_.markModified();
     set.CurSpan[line] = 1;
+    spanPage_->lineChanged();
+    initialDataPage_->lineChanged();
 }
 
 void TForm1::openFileRow(int row) {

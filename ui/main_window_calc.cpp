@@ -21,8 +21,6 @@ void TForm1::setUpCalc() {
 }
 
 void TForm1::spanCalculation() {
-    const auto* span = app::currentSpan(session_);
-    if (span) session_.twoPointMethod = model::suggestsTwoPointMethod(*span);
     auto res = app::calculateSpan(session_, *asker_);
     showMessages(res.messages);
     if (res.report) {
@@ -32,8 +30,6 @@ void TForm1::spanCalculation() {
 }
 
 void TForm1::spanCalculationFromMenu() {
-    const auto* span = app::currentSpan(session_);
-    if (span) session_.twoPointMethod = model::suggestsTwoPointMethod(*span);
     auto res = app::reportSpan(session_);
     showMessages(res.messages);
     if (res.report) {
@@ -46,7 +42,6 @@ void TForm1::lineCalculation() {
     if (worker_->busy()) return;
     const auto* line = app::currentLine(session_);
     if (!line) return;
-    session_.twoPointMethod = line->SpanCount >= 1 && model::suggestsTwoPointMethod(line->Spans[1]);
     // The checks and their questions here, the calculation on the worker; a cancel leaves
     // the line set and the page as they were.
     auto res = app::calculateLine(session_, *asker_, *worker_);

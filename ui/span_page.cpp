@@ -1,24 +1,656 @@
 #include "ui/span_page.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "app/calculations.h"
+#include "catalogs/conductor_catalog.h"
+#include "engine/report.h"
+#include "model/format.h"
+#include "model/numbers.h"
+#include "model/span_edits.h"
+#include "model/text.h"
+#include "ui/initial_conditions_window.h"
+#include "ui/main_window.h"
+#include "ui/measurement_points_window.h"
+#include "ui/obstacles_window.h"
+#include "ui/profile_window.h"
+#include "ui/span_sketch.h"
+#include "ui/thread_worker.h"
 
 namespace ui {
 
+struct SpanPage::NumberField {
+    QLineEdit* edit;
+    model::SpanNumber field;
+    const char* format;
+    bool toSelected;  // a "sel" control: written to the selected spans too
+    int errorPos = 0;
+};
+
 namespace {
-QLabel* comingLater(QWidget* page, const QString& text) {
-    auto* l = new QVBoxLayout(page);
-    auto* label = new QLabel(text, page);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    l->addWidget(label);
-    return label;
+
+QString fixedText(const char* format, double x) { return qs(model::fmt(format, x)); }
+
+// A row of a caption, a field and its unit.
+QWidget* captioned(const QString& caption, QWidget* field, const QString& unit = {}) {
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* c = new QLabel(caption);
+    c->setBuddy(field);
+    l->addWidget(c);
+    l->addWidget(field, 1);
+    if (!unit.isEmpty()) l->addWidget(new QLabel(unit));
+    return w;
 }
+
+QLineEdit* numberEdit(const char* name, const QString& hint = {}) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    e->setMaximumWidth(110);
+    if (!hint.isEmpty()) e->setToolTip(hint);
+    return e;
+}
+
+QComboBox* choiceBox(const char* name, const QString& hint = {}) {
+    auto* b = new QComboBox;
+    b->setObjectName(name);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    return b;
+}
+
+QPushButton* forAllSpans(const char* name) {
+    auto* b = new QPushButton(QStringLiteral("Для всех пролётов"));
+    b->setObjectName(name);
+    return b;
+}
+
 }  // namespace
 
-SpanPage::SpanPage(QWidget* parent) : QWidget(parent) {
+SpanPage::SpanPage(TForm1& window, app::Session& session, Asker& asker, QWidget* parent)
+    : QWidget(parent), window_(window), session_(session), asker_(asker) {
     setObjectName("TSVnUsl");
-    comingLater(this, QStringLiteral("Параметры пролетов текущей линии появятся в следующей версии программы."));
+    build();
+}
+
+SpanPage::~SpanPage() = default;
+
+void SpanPage::build() {
+    auto* lay = new QHBoxLayout(this);
+    // The line, the navigation and the span list.
+    auto* left = new QVBoxLayout;
+    lineBox_ = choiceBox("ComboBoxVL", QStringLiteral("Выберите ВЛ"));
+    connect(lineBox_, &QComboBox::activated, this, [this](int i) { selectLine(i + 1); });
+    left->addWidget(lineBox_);
+    auto* bar = new QToolBar;
+    bar->setObjectName("ToolBarSpans");
+    auto add = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon, auto fn) {
+        QAction* a = bar->addAction(style()->standardIcon(icon), hint);
+        a->setObjectName(name);
+        a->setToolTip(hint);
+        connect(a, &QAction::triggered, this, fn);
+    };
+    add("SpeedButton8", QStringLiteral("В начало списка"), QStyle::SP_MediaSkipBackward, [this] { firstSpan(); });
+    add("SpeedButton9", QStringLiteral("Предыдущий пролет"), QStyle::SP_MediaSeekBackward, [this] { previousSpan(); });
+    add("SpeedButton10", QStringLiteral("Следующий пролет"), QStyle::SP_MediaSeekForward, [this] { nextSpan(); });
+    add("SpeedButton11", QStringLiteral("В конец списка"), QStyle::SP_MediaSkipForward, [this] { lastSpan(); });
+    bar->addSeparator();
+    add("SpeedButton12", QStringLiteral("Добавить пролет"), QStyle::SP_FileDialogNewFolder, [this] { addSpan(); });
+    add("SpeedButton13", QStringLiteral("Вставить пролет в список"), QStyle::SP_FileDialogStart,
+        [this] { insertSpan(); });
+    add("SpeedButton14", QStringLiteral("Удалить пролет из списка"), QStyle::SP_TrashIcon, [this] { deleteSpan(); });
+    left->addWidget(bar);
+    spanList_ = new QListWidget;
+    spanList_->setObjectName("ListBoxSpRp");
+    spanList_->setToolTip(QStringLiteral("Список пролетов"));
+    spanList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    spanList_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    spanList_->setUniformItemSizes(true);
+    connect(spanList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!filling_ && row >= 0) selectSpan(row + 1);
+    });
+    left->addWidget(spanList_, 1);
+    lay->addLayout(left, 1);
+
+    // The fields of the span.
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* fields = new QWidget;
+    auto* grid = new QGridLayout(fields);
+    area->setWidget(fields);
+    lay->addWidget(area, 3);
+
+    auto* towers = new QGroupBox;
+    auto* tl = new QGridLayout(towers);
+    nop1_ = new QLineEdit;
+    nop1_->setObjectName("EditNop1");
+    nop1_->setToolTip(QStringLiteral("Номер второй опоры"));
+    nop1_->setMaxLength(model::kNopLen);
+    nop2_ = new QLineEdit;
+    nop2_->setObjectName("EditNop2");
+    nop2_->setToolTip(QStringLiteral("Номер первой опоры"));
+    nop2_->setMaxLength(model::kNopLen);
+    comm_ = new QLineEdit;
+    comm_->setObjectName("EditComm");
+    comm_->setToolTip(QStringLiteral("Комментарий"));
+    comm_->setPlaceholderText(QStringLiteral("Комментарий"));
+    comm_->setMaxLength(model::kCommLen);
+    tl->addWidget(captioned(QStringLiteral("№ опоры"), nop1_), 0, 0);
+    tl->addWidget(captioned(QStringLiteral("№ опоры"), nop2_), 0, 1);
+    tl->addWidget(comm_, 1, 0, 1, 2);
+    grid->addWidget(towers, 0, 0, 1, 2);
+    for (auto* e : {nop1_, nop2_}) {
+        const bool first = e == nop1_;
+        connect(e, &QLineEdit::textChanged, this, [this, e, first] { writeTowerNumber(e, first); });
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (!pendingError_.isEmpty()) tell(asker_, std::exchange(pendingError_, {}), Box::Error);
+        });
+    }
+    connect(comm_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        try {
+            editSpans(false, [&](model::TySpan& s) { return model::setSpanText(s, model::SpanText::Comm, us(t)); });
+        } catch (const model::TextError& e) {
+            pendingError_ = qs(e.what());
+        }
+    });
+    connect(comm_, &QLineEdit::editingFinished, this, [this] {
+        if (!pendingError_.isEmpty()) tell(asker_, std::exchange(pendingError_, {}), Box::Error);
+    });
+
+    // Geometry beside a sketch that names the quantities.
+    auto* geometry = new QGroupBox;
+    auto* gl = new QGridLayout(geometry);
+    numbers_ = {
+        {numberEdit("EditHpr1"), model::SpanNumber::Hpr1, "%8.2f", false},
+        {numberEdit("EditHpr2"), model::SpanNumber::Hpr2, "%8.2f", false},
+        {numberEdit("EditH1", QStringLiteral("Высота установки опоры")), model::SpanNumber::H1, "%8.2f", false},
+        {numberEdit("EditH2"), model::SpanNumber::H2, "%8.2f", false},
+        {numberEdit("EditLpr", QStringLiteral("Длина пролета")), model::SpanNumber::Lpr, "%8.2f", false},
+        {numberEdit("EditFi"), model::SpanNumber::Fi, "%6.0f", true},
+        {numberEdit("EditAngP", QStringLiteral("Ориентация пролета по отношению к меридиану")), model::SpanNumber::AngP,
+         "%6.0f", false},
+    };
+    const QString m = QStringLiteral("м");
+    gl->addWidget(captioned(QStringLiteral("hпр1="), numbers_[0].edit, m), 0, 0);
+    gl->addWidget(captioned(QStringLiteral("hпр2="), numbers_[1].edit, m), 0, 1);
+    gl->addWidget(captioned(QStringLiteral("Ноп1="), numbers_[2].edit, m), 1, 0);
+    gl->addWidget(captioned(QStringLiteral("Ноп2="), numbers_[3].edit, m), 1, 1);
+    gl->addWidget(captioned(QStringLiteral("Lпр="), numbers_[4].edit, m), 2, 0);
+    auto* sketch = new SpanSketch;
+    gl->addWidget(sketch, 3, 0, 1, 2);
+    grid->addWidget(geometry, 1, 0, 2, 1);
+    for (std::size_t i = 0; i < numbers_.size(); ++i) {
+        QLineEdit* e = numbers_[i].edit;
+        connect(e, &QLineEdit::textChanged, this, [this, i] { writeNumber(numbers_[i], filling_ == 0); });
+        connect(e, &QLineEdit::editingFinished, this, [this, i] {
+            if (int pos = std::exchange(numbers_[i].errorPos, 0))
+                tell(asker_, qs(model::parseErrorMessage(pos)), Box::Error);
+        });
+    }
+
+    // Conductor, place and regions.
+    auto* conductor = new QGroupBox;
+    auto* cl = new QGridLayout(conductor);
+    conductor_ = choiceBox("ComboBoxPr", QStringLiteral("Выберите тип провода"));
+    conductor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    conductor_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(conductor_, &QComboBox::activated, this, [this](int i) {
+        const auto& cat = session_.cats.conductors;
+        if (i < 0 || i >= cat.CatCount) return;
+        const model::TyConductor entry = cat.Cat[i + 1];
+        const float frz = cat.CatFrz[i + 1];
+        editSpans(true, [&](model::TySpan& s) { return model::setConductor(s, entry, frz); });
+        conductor_->setPlaceholderText({});
+    });
+    mpr_ = new QSpinBox;
+    mpr_->setObjectName("SpinEditMpr");
+    mpr_->setToolTip(QStringLiteral("Количество проводов в фазе"));
+    mpr_->setRange(1, model::kMaxMpr);
+    connect(mpr_, &QSpinBox::valueChanged, this, [this](int v) {
+        editSpans(filling_ == 0, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::Mpr, v); });
+    });
+    auto* allConductor = forAllSpans("SpeedButton26");
+    connect(allConductor, &QPushButton::clicked, this, [this] { copyToAllSpans(model::SpanGroup::Conductor); });
+    cl->addWidget(captioned(QStringLiteral("Провод"), conductor_), 0, 0, 1, 2);
+    cl->addWidget(captioned(QStringLiteral("Кол-во проводов"), mpr_), 1, 0);
+    cl->addWidget(allConductor, 1, 1);
+    terrain_ = choiceBox("ComboBoxTM");
+    for (const char* t : model::kTerrainText) terrain_->addItem(qs(t));
+    connect(terrain_, &QComboBox::activated, this, [this](int i) {
+        editSpans(true, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::TM, i); });
+    });
+    cl->addWidget(captioned(QStringLiteral("Тип местности"), terrain_), 2, 0, 1, 2);
+    grid->addWidget(conductor, 1, 1);
+
+    auto* place = new QGroupBox;
+    auto* pl = new QGridLayout(place);
+    pl->addWidget(captioned(QStringLiteral("Географическая широта"), numbers_[5].edit, QStringLiteral("о")), 0, 0);
+    pl->addWidget(captioned(QStringLiteral("Ориентация пролета"), numbers_[6].edit, QStringLiteral("о")), 0, 1);
+    iceRegion_ = choiceBox("ComboBoxRegG");
+    windRegion_ = choiceBox("ComboBoxRegV");
+    for (int r = 1; r <= 7; ++r) {
+        iceRegion_->addItem(qs(model::kRegionText[r]));
+        windRegion_->addItem(qs(model::kRegionText[r]));
+    }
+    connect(iceRegion_, &QComboBox::activated, this, [this](int i) {
+        editSpans(true, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::RegG, i + 1); });
+    });
+    connect(windRegion_, &QComboBox::activated, this, [this](int i) {
+        editSpans(true, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::RegV, i + 1); });
+    });
+    auto* allRegions = forAllSpans("SpeedButton29");
+    connect(allRegions, &QPushButton::clicked, this, [this] { copyToAllSpans(model::SpanGroup::Regions); });
+    pl->addWidget(captioned(QStringLiteral("Район по гололеду"), iceRegion_), 1, 0);
+    pl->addWidget(captioned(QStringLiteral("Район по ветру"), windRegion_), 1, 1);
+    pl->addWidget(allRegions, 2, 1);
+    grid->addWidget(place, 2, 1);
+
+    // Sea level, method, stress.
+    auto* sea = new QGroupBox(QStringLiteral("Высота над уровнем моря"));
+    sea->setObjectName("GroupBoxSea");
+    auto* sl = new QVBoxLayout(sea);
+    useSea_ = new QRadioButton(QStringLiteral("Учитывать"));
+    useSea_->setObjectName("RadioButtonUseSea");
+    notUseSea_ = new QRadioButton(QStringLiteral("Не учитывать"));
+    notUseSea_->setObjectName("RadioButtonNotUseSea");
+    auto* allSea = forAllSpans("SpeedButton33");
+    connect(allSea, &QPushButton::clicked, this, [this] { copyToAllSpans(model::SpanGroup::UseSea); });
+    for (auto* b : {useSea_, notUseSea_}) {
+        sl->addWidget(b);
+        connect(b, &QRadioButton::clicked, this, [this] {
+            const int use = useSea_->isChecked() ? 1 : 0;
+            editSpans(false, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::UseSea, use); });
+        });
+    }
+    sl->addWidget(allSea);
+    grid->addWidget(sea, 3, 0);
+
+    auto* method = new QGroupBox(QStringLiteral("Построение пролёта"));
+    method->setObjectName("GroupBoxMethod");
+    auto* ml = new QVBoxLayout(method);
+    oneZam_ = new QRadioButton(QStringLiteral("По одному замеру"));
+    oneZam_->setObjectName("RadioButtonUseOneZam");
+    twoZam_ = new QRadioButton(QStringLiteral("По двум замерам"));
+    twoZam_->setObjectName("RadioButtonUseTwoZamer");
+    oneZam_->setChecked(true);
+    twoZam_->installEventFilter(this);
+    connect(twoZam_, &QRadioButton::toggled, this, [this](bool on) { session_.twoPointMethod = on; });
+    ml->addWidget(oneZam_);
+    ml->addWidget(twoZam_);
+    ml->addStretch();
+    grid->addWidget(method, 3, 1);
+
+    auto* stress = new QGroupBox;
+    auto* stl = new QHBoxLayout(stress);
+    si_ = numberEdit("LabeledEditSi");
+    si_->setReadOnly(true);
+    stl->addWidget(captioned(QStringLiteral("Напряжение в проводе, кг/мм2"), si_));
+    grid->addWidget(stress, 4, 0);
+
+    // The first obstacle.
+    auto* obstacle = new QGroupBox;
+    auto* ol = new QGridLayout(obstacle);
+    prepSelector_ = choiceBox("ComboBoxSelectPrep");
+    connect(prepSelector_, &QComboBox::currentIndexChanged, this, [this](int i) { showObstacle(i); });
+    lprep_ = new QLabel;
+    lprep_->setObjectName("LabelLprep");
+    hprep_ = new QLabel;
+    hprep_->setObjectName("LabelHprep");
+    for (auto* l : {lprep_, hprep_}) {
+        l->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        l->setMinimumWidth(80);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    prepKind_ = choiceBox("ComboBoxTPrp");
+    for (const char* k : model::kObstacleText) prepKind_->addItem(qs(k));
+    prepKind_->setEnabled(false);
+    ol->addWidget(prepSelector_, 0, 0);
+    ol->addWidget(captioned(QStringLiteral("Lпреп="), lprep_, m), 0, 1);
+    ol->addWidget(captioned(QStringLiteral("hпреп="), hprep_, m), 0, 2);
+    ol->addWidget(prepKind_, 1, 0, 1, 3);
+    grid->addWidget(obstacle, 4, 1);
+
+    // The windows of the span.
+    auto* windows = new QHBoxLayout;
+    auto button = [&](const char* name, const QString& text, auto fn) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        connect(b, &QPushButton::clicked, this, fn);
+        windows->addWidget(b);
+    };
+    button("SpeedButton20", QStringLiteral("Препятствия"), [this] { showObstacles(); });
+    button("SpeedButton19", QStringLiteral("Задать профиль трассы"), [this] { showProfile(); });
+    button("SpeedButton23", QStringLiteral("Начальные условия"), [this] { showInitialConditions(); });
+    windows->addStretch();
+    grid->addLayout(windows, 5, 0, 1, 2);
+    grid->setRowStretch(6, 1);
+}
+
+QString SpanPage::spanItemText(const model::TySpan& s) const {
+    return qs(model::format("%5s - %5s", {s.Nop1, s.Nop2}));
+}
+
+bool SpanPage::twoPointMethod() const { return twoZam_->isChecked(); }
+
+void SpanPage::setTwoPointMethod(bool two) {
+    (two ? twoZam_ : oneZam_)->setChecked(true);
+    session_.twoPointMethod = two;
+}
+
+std::vector<int> SpanPage::selectedSpans() const {
+    std::vector<int> out;
+    for (const QModelIndex& i : spanList_->selectionModel()->selectedRows()) out.push_back(i.row() + 1);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void SpanPage::editSpans(bool toSelected, const std::function<bool(model::TySpan&)>& edit) {
+    model::TySpan* cur = app::currentSpan(session_);
+    if (!cur) return;
+    bool changed = edit(*cur);
+    if (toSelected) {
+        model::TyLine& line = *app::currentLine(session_);
+        for (int k : selectedSpans())
+            if (k <= line.SpanCount && &line.Spans[std::size_t(k)] != cur) changed |= edit(line.Spans[std::size_t(k)]);
+    }
+    if (changed) session_.markModified();
+}
+
+void SpanPage::writeNumber(NumberField& f, bool typed) {
+    const auto p = model::StrToFloatChecked(us(f.edit->text()));
+    f.errorPos = p.errorPos;
+    // A shown value goes to the current span only: showing one span must not overwrite the
+    // others that happen to be selected.
+    editSpans(typed && f.toSelected, [&](model::TySpan& s) { return model::setSpanNumber(s, f.field, p.value); });
+}
+
+void SpanPage::writeTowerNumber(QLineEdit* e, bool first) {
+    model::TySpan* s = app::currentSpan(session_);
+    if (!s) return;
+    const auto which = first ? model::SpanText::Nop1 : model::SpanText::Nop2;
+    if (us(e->text()) == model::spanText(*s, which)) return;
+    try {
+        if (!model::setSpanText(*s, which, us(e->text()))) return;
+    } catch (const model::TextError& err) {
+        pendingError_ = qs(err.what());
+        return;
+    }
+    session_.markModified();
+    if (QListWidgetItem* item = spanList_->item(session_.set.CurSpan[session_.set.CurLine] - 1))
+        item->setText(spanItemText(*s));
+}
+
+void SpanPage::fillFields() {
+    const model::TySpan* s = app::currentSpan(session_);
+    ++filling_;
+    if (!s) {
+        for (auto* e : {nop1_, nop2_, comm_, si_}) e->clear();
+        for (auto& f : numbers_) f.edit->clear();
+        --filling_;
+        return;
+    }
+    // Each text written below also goes back into the span, so that what is stored is what
+    // is shown.
+    nop1_->setText(qs(s->Nop1));
+    nop2_->setText(qs(s->Nop2));
+    comm_->setText(qs(s->Comm));
+    for (auto& f : numbers_) {
+        // Also when the text happens to be what the field showed already.
+        QSignalBlocker block(f.edit);
+        f.edit->setText(fixedText(f.format, model::spanNumber(*s, f.field)));
+        writeNumber(f, false);
+    }
+    mpr_->setValue(std::clamp(int(s->Mpr), 1, model::kMaxMpr));
+    iceRegion_->setCurrentIndex(s->RegG >= 1 && s->RegG <= 7 ? s->RegG - 1 : -1);
+    windRegion_->setCurrentIndex(s->RegV >= 1 && s->RegV <= 7 ? s->RegV - 1 : -1);
+    setStressText(fixedText("%6.2f", s->Si));
+    --filling_;
+}
+
+void SpanPage::setStressText(const QString& text) {
+    si_->setText(text);
+    // Stored with the precision shown, as every field of the page.
+    const float v = model::StrToFloatChecked(us(text)).value;
+    editSpans(false, [&](model::TySpan& s) {
+        if (s.Si == v) return false;
+        s.Si = v;
+        return true;
+    });
+}
+
+void SpanPage::showConductor() {
+    const model::TySpan* s = app::currentSpan(session_);
+    if (!s) return;
+    const QString text = qs(catalogs::ConductorListText(s->Pr));
+    const int i = conductor_->findText(text);
+    conductor_->setCurrentIndex(i);
+    // A conductor that is not in the catalogue is still named.
+    conductor_->setPlaceholderText(i < 0 ? text : QString());
+    terrain_->setCurrentIndex(s->TM >= 0 && s->TM <= 3 ? s->TM : -1);
+    prepKind_->setCurrentIndex(std::clamp(int(s->Prep[1].TPrp), 0, 12));
+}
+
+void SpanPage::setUpObstacleSelector() {
+    model::TySpan* s = app::currentSpan(session_);
+    lprep_->clear();
+    hprep_->clear();
+    prepKind_->setEnabled(false);
+    prepSelector_->setEnabled(true);
+    QSignalBlocker block(prepSelector_);
+    prepSelector_->clear();
+    if (!s) return;
+    if (model::normalizeObstacleCount(*s)) session_.markModified();
+    if (model::hasObstacles(*s)) {
+        for (int i = 1; i <= std::clamp(s->PrepCount, 0, model::kMaxPrep); ++i)
+            prepSelector_->addItem(QString::number(i));
+        lprep_->setText(fixedText("%8.2f", s->Prep[1].Lprep));
+        hprep_->setText(fixedText("%8.2f", s->Prep[1].Hprep));
+    }
+    if (prepSelector_->count() == 0) {
+        prepSelector_->setCurrentIndex(-1);
+        prepKind_->setCurrentIndex(-1);
+        prepSelector_->setEnabled(false);
+        prepKind_->setEnabled(false);
+        return;
+    }
+    prepSelector_->setCurrentIndex(0);
+}
+
+void SpanPage::showObstacle(int item) {
+    const model::TySpan* s = app::currentSpan(session_);
+    if (!s || item < 0 || item >= model::kMaxPrep) return;
+    const model::TyPrep& p = s->Prep[item + 1];
+    lprep_->setText(fixedText("%.2f", p.Lprep));
+    hprep_->setText(fixedText("%.2f", p.Hprep));
+    prepKind_->setCurrentIndex(std::clamp(int(p.TPrp), 0, 12));
+}
+
+void SpanPage::focusCurrentSpan() {
+    const int row = session_.set.CurSpan[session_.set.CurLine] - 1;
+    if (!app::currentSpan(session_) || spanList_->currentRow() == row) return;
+    ++filling_;
+    spanList_->setCurrentRow(row);
+    spanList_->scrollToItem(spanList_->currentItem());
+    --filling_;
+}
+
+void SpanPage::pageFill() {
+    const auto& set = session_.set;
+    ++filling_;
+    lineBox_->clear();
+    for (int l = 1; l <= set.LineCount; ++l) lineBox_->addItem(qs(engine::lineTitle(set.line(l))));
+    lineBox_->setCurrentIndex(set.CurLine - 1);
+    spanList_->clear();
+    if (const model::TyLine* line = app::currentLine(session_))
+        for (int k = 1; k <= line->SpanCount; ++k) spanList_->addItem(spanItemText(line->Spans[std::size_t(k)]));
+    conductor_->clear();
+    const auto& cat = session_.cats.conductors;
+    for (int k = 1; k <= cat.CatCount; ++k) conductor_->addItem(qs(catalogs::ConductorListText(cat.Cat[k])));
+    --filling_;
+    fillFields();
+    showConductor();
+    focusCurrentSpan();
+    setUpObstacleSelector();
+    emit spanShown();
+}
+
+void SpanPage::spanDisplay() {
+    fillFields();
+    showConductor();
+    setUpObstacleSelector();
+    focusCurrentSpan();
+    const model::TySpan* s = app::currentSpan(session_);
+    if (!s) {
+        emit spanShown();
+        return;
+    }
+    (s->UseSea == 1 ? useSea_ : notUseSea_)->setChecked(true);
+    setTwoPointMethod(model::suggestsTwoPointMethod(*s));
+    app::refreshSpanStress(session_, initialConditions().curZam());
+    setStressText(fixedText("%.2f", app::currentSpan(session_)->Si));
+    emit spanShown();
+}
+
+void SpanPage::lineChanged() {
+    // The groups show the span the page shows; the method steers the calculations.
+    const model::TySpan* s = app::currentSpan(session_);
+    (s && s->UseSea == 1 ? useSea_ : notUseSea_)->setChecked(true);
+    setTwoPointMethod(s && model::suggestsTwoPointMethod(*s));
+    if (window_.pages() && window_.pages()->currentWidget() == this)
+        pageFill();
+    else
+        emit spanShown();
+}
+
+void SpanPage::selectSpan(int k) {
+    app::selectSpan(session_, k);
+    spanDisplay();
+}
+
+void SpanPage::firstSpan() { selectSpan(1); }
+
+void SpanPage::previousSpan() {
+    if (session_.set.CurLine >= 1 && session_.set.CurSpan[session_.set.CurLine] >= 2)
+        selectSpan(session_.set.CurSpan[session_.set.CurLine] - 1);
+}
+
+void SpanPage::nextSpan() {
+    const model::TyLine* line = app::currentLine(session_);
+    if (line && session_.set.CurSpan[session_.set.CurLine] < line->SpanCount)
+        selectSpan(session_.set.CurSpan[session_.set.CurLine] + 1);
+}
+
+void SpanPage::lastSpan() {
+    if (const model::TyLine* line = app::currentLine(session_)) selectSpan(line->SpanCount);
+}
+
+void SpanPage::addSpan() {
+    app::addSpan(session_);
+    pageFill();
+}
+
+void SpanPage::insertSpan() {
+    app::insertSpan(session_);
+    pageFill();
+}
+
+void SpanPage::deleteSpan() {
+    if (app::deleteSpan(session_, asker_)) pageFill();
+}
+
+void SpanPage::selectLine(int line) {
+    if (line < 1 || line > session_.set.LineCount) return;
+    session_.set.CurLine = line;
+    pageFill();
+}
+
+void SpanPage::copyToBuffer() { buffer_.copy(session_); }
+
+void SpanPage::pasteFromBuffer() {
+    if (buffer_.paste(session_)) pageFill();
+}
+
+void SpanPage::copyToAllSpans(model::SpanGroup group) { app::copyToAllSpans(session_, group); }
+
+TFormRU& SpanPage::initialConditions() {
+    if (!initialConditions_)
+        initialConditions_ = new TFormRU(
+            session_, asker_, [this] { window_.saveFile(); }, [this] { showStress(); }, &window_);
+    return *initialConditions_;
+}
+
+void SpanPage::showInitialConditions() {
+    if (!app::currentSpan(session_)) return;
+    TFormRU& ru = initialConditions();
+    ru.showSkyOfCurrent();
+    ru.exec();
+}
+
+void SpanPage::showStress() {
+    if (const model::TySpan* s = app::currentSpan(session_)) setStressText(fixedText("%6.2f", s->Si));
+}
+
+TFormSetPrep* SpanPage::obstaclesWindow() const { return obstacles_.data(); }
+
+TFormSetPrep* SpanPage::showObstacles() {
+    if (!app::currentSpan(session_)) return nullptr;
+    auto* w = new TFormSetPrep(
+        session_, asker_, prepSelector_, [this] { window_.saveFile(); }, &window_);
+    w->move(window_.geometry().topLeft());
+    connect(this, &SpanPage::spanShown, w, &TFormSetPrep::reload);
+    // A line calculation replaces the line when it ends: nothing may be edited meanwhile.
+    w->setEnabled(!window_.worker().busy());
+    connect(&window_.worker(), &ThreadWorker::busyChanged, w, [w](bool busy) { w->setEnabled(!busy); });
+    w->show();
+    obstacles_ = w;
+    return w;
+}
+
+void SpanPage::showProfile() {
+    if (!app::currentSpan(session_)) return;
+    TFormZem w(session_, asker_, &window_);
+    w.exec();
+}
+
+void SpanPage::showMeasurementPoints() {
+    if (!app::currentSpan(session_)) return;
+    TFormSetZam w(session_, asker_, &window_);
+    w.move(window_.geometry().center() - w.rect().center());
+    w.exec();
+}
+
+bool SpanPage::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == twoZam_ && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && twoZam_->isEnabled()) {
+        // Pressing "По двум замерам" opens the points, also when it is selected already.
+        showMeasurementPoints();
+        setTwoPointMethod(true);
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 }  // namespace ui

@@ -1,0 +1,217 @@
+#include "ui/obstacles_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/calculations.h"
+#include "app/span_commands.h"
+#include "model/span_edits.h"
+#include "ui/span_delegates.h"
+#include "ui/span_grid_models.h"
+
+namespace ui {
+
+namespace {
+const QString kCaption = QStringLiteral("Задать препятсвия");
+}
+
+TFormSetPrep::TFormSetPrep(app::Session& session, Asker& asker, QComboBox* selector, std::function<void()> save,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), asker_(asker), selector_(selector), save_(std::move(save)) {
+    setObjectName("TFormSetPrep");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kCaption);
+    auto* lay = new QVBoxLayout(this);
+    model_ = new ObstacleModel(session_, this);
+    connect(model_, &ObstacleModel::message, this, [this](const QString& m) { tell(asker_, m); });
+    grid_ = new QTableView;
+    grid_->setObjectName("StringGridPrep");
+    grid_->setModel(model_);
+    grid_->setColumnHidden(ObstacleModel::KindNo, true);
+    // Each cell is taken when the user leaves it.
+    auto* numbers = new NumberDelegate(false, grid_);
+    connect(numbers, &NumberDelegate::parseError, this, [this](const QString& m) { tell(asker_, m, Box::Error); });
+    grid_->setItemDelegate(numbers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    grid_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(QFlag(Qt::AlignCenter | Qt::TextWordWrap)));
+    grid_->horizontalHeader()->setMinimumHeight(48);
+    for (int c = 0; c < ObstacleModel::Count; ++c) grid_->setColumnWidth(c, c == ObstacleModel::Kind ? 170 : 130);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showKindOfCurrentRow(); });
+    lay->addWidget(grid_, 1);
+
+    auto* row = new QHBoxLayout;
+    auto button = [&](const char* name, const QString& text, auto fn) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        connect(b, &QPushButton::clicked, this, fn);
+        row->addWidget(b);
+        return b;
+    };
+    button("ButtonAddPrep", QStringLiteral("Добавить"), [this] { add(); });
+    button("ButtonDeletePrep", QStringLiteral("Удалить"), [this] { remove(); });
+    edit_ = button("ButtonEditPrep", QStringLiteral("Изменить"), [this] { edit(); });
+    saveButton_ = button("ButtonSavePrep", QStringLiteral("Сохранить"), [this] { saveEdits(); });
+    row->addSpacing(16);
+    kinds_ = new QComboBox;
+    kinds_->setObjectName("ComboBoxTypePrep");
+    kinds_->setToolTip(QStringLiteral("типы препятсвий"));
+    for (const char* k : model::kObstacleText) kinds_->addItem(qs(k));
+    connect(kinds_, &QComboBox::activated, this, [this](int i) { chooseKind(i); });
+    row->addWidget(kinds_);
+    row->addSpacing(16);
+    row->addWidget(new QLabel(QStringLiteral("Сортировать по Высоте")));
+    auto sortButton = [&](const char* name, QStyle::StandardPixmap icon, const QString& hint, auto fn) {
+        auto* b = new QToolButton;
+        b->setObjectName(name);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(hint);
+        connect(b, &QToolButton::clicked, this, fn);
+        row->addWidget(b);
+    };
+    sortButton("SpeedButtonSortUp", QStyle::SP_ArrowUp, QStringLiteral("По возрастанию высоты"),
+               [this] { sortByHeight(); });
+    sortButton("SpeedButtonSortDown", QStyle::SP_ArrowDown, QStringLiteral("По убыванию типа"),
+               [this] { sortByKind(); });
+    row->addStretch();
+    lay->addLayout(row);
+    setEditing(false);
+    resize(1000, 360);
+    reload();
+}
+
+model::TySpan* TFormSetPrep::span() const {
+    auto& set = session_.set;
+    if (line_ < 1 || line_ > set.LineCount || span_ < 1 || span_ > set.line(line_).SpanCount) return nullptr;
+    return &set.span(line_, span_);
+}
+
+void TFormSetPrep::reload() {
+    // What is being typed goes into the span it was typed for.
+    commitEditing(grid_);
+    auto& set = session_.set;
+    line_ = set.CurLine;
+    span_ = app::currentSpan(session_) ? set.CurSpan[set.CurLine] : 0;
+    model_->bindTo(line_, span_);
+    const model::TySpan* s = span();
+    model_->setRows(s ? model::obstacleRows(*s) : 0);
+    grid_->setEnabled(s != nullptr);
+    setWindowTitle(s ? kCaption + QStringLiteral(" — пролет %1 (%2 - %3)").arg(span_).arg(qs(s->Nop1), qs(s->Nop2))
+                     : kCaption);
+    if (model_->rows() > 0) grid_->selectRow(0);
+    showKindOfCurrentRow();
+}
+
+void TFormSetPrep::setEditing(bool on) {
+    model_->setEditable(on);
+    kinds_->setEnabled(on);
+    edit_->setEnabled(!on);
+    saveButton_->setEnabled(on);
+}
+
+void TFormSetPrep::showKindOfCurrentRow() {
+    const model::TySpan* s = span();
+    const QModelIndex cur = grid_->currentIndex();
+    const int kind = s && cur.isValid() && cur.row() < model_->rows() ? s->Prep[cur.row() + 1].TPrp : 0;
+    kinds_->setCurrentIndex(std::clamp(kind, 0, 12));
+}
+
+void TFormSetPrep::add() {
+    model::TySpan* s = span();
+    if (!s) return;
+    commitEditing(grid_);
+    const int row = model::addObstacle(*s, model_->rows());
+    if (row == 0) {
+        tell(asker_, QStringLiteral("Вы достигли максимального количества препятствий"));
+        return;
+    }
+    session_.markModified();
+    model_->setRows(row);
+    grid_->selectRow(row - 1);
+    setEditing(true);
+}
+
+void TFormSetPrep::remove() {
+    commitEditing(grid_);
+    if (ask(asker_, qs(app::kDeleteItemQuestion), Box::Confirmation, Buttons::YesCancel) != Answer::Yes) return;
+    model::TySpan* s = span();
+    if (!s || model_->rows() == 0) return;
+    const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() + 1 : 1;
+    const model::TySpan before = *s;
+    const int rows = model::deleteObstacle(*s, row, model_->rows());
+    if (!(*s == before)) session_.markModified();
+    model_->setRows(rows);
+    if (rows > 0) grid_->selectRow(std::min(row, rows) - 1);
+    showKindOfCurrentRow();
+    fillSelector(true);
+}
+
+void TFormSetPrep::edit() { setEditing(true); }
+
+void TFormSetPrep::saveEdits() {
+    commitEditing(grid_);
+    setEditing(false);
+    if (save_) save_();
+}
+
+void TFormSetPrep::sortByHeight() {
+    model::TySpan* s = span();
+    if (!s) return;
+    commitEditing(grid_);
+    const model::TySpan before = *s;
+    model::sortObstaclesByHeight(*s, model_->rows());
+    if (!(*s == before)) session_.markModified();
+    model_->reset();
+    showKindOfCurrentRow();
+}
+
+void TFormSetPrep::sortByKind() {
+    model::TySpan* s = span();
+    if (!s) return;
+    commitEditing(grid_);
+    const model::TySpan before = *s;
+    model::sortObstaclesByKind(*s, model_->rows());
+    if (!(*s == before)) session_.markModified();
+    model_->reset();
+    showKindOfCurrentRow();
+}
+
+void TFormSetPrep::chooseKind(int kind) {
+    const QModelIndex cur = grid_->currentIndex();
+    if (!model_->editable() || !cur.isValid()) {
+        showKindOfCurrentRow();
+        return;
+    }
+    model_->setData(cur.siblingAtColumn(ObstacleModel::KindNo), kind, Qt::EditRole);
+}
+
+void TFormSetPrep::fillSelector(bool afterDeletion) {
+    if (!selector_) return;
+    const model::TySpan* s = span();
+    selector_->clear();
+    if (!s || (!afterDeletion && !model::hasObstacles(*s))) return;
+    const int n = std::clamp(s->PrepCount, 0, model::kMaxPrep);
+    for (int i = 1; i <= n; ++i)
+        selector_->addItem((afterDeletion ? QStringLiteral("#") : QString()) + QString::number(i));
+    // Choosing the first item shows obstacle 1 on the span page.
+    if (n > 0) selector_->setCurrentIndex(0);
+}
+
+void TFormSetPrep::closeEvent(QCloseEvent* e) {
+    commitEditing(grid_);
+    fillSelector(false);
+    if (save_) save_();
+    e->accept();
+}
+
+}  // namespace ui

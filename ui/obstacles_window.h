@@ -1,0 +1,65 @@
+#pragma once
+// "Задать препятсвия": the obstacles of the current span. The window stays open beside the
+// main window and follows its span: when another span becomes current it shows that one,
+// and its caption names it. Edits go straight into the span they were made in.
+#include <QWidget>
+#include <functional>
+
+#include "app/session.h"
+#include "ui/qt_asker.h"
+
+class QTableView;
+class QPushButton;
+class QComboBox;
+
+namespace ui {
+
+class ObstacleModel;
+
+class TFormSetPrep : public QWidget {
+    Q_OBJECT
+public:
+    // selector: the main window's obstacle selector, refilled after a deletion and on
+    // closing; save: saves the line file.
+    TFormSetPrep(app::Session& session, Asker& asker, QComboBox* selector, std::function<void()> save,
+                 QWidget* parent = nullptr);
+
+    // Shows the current span of the session (the window follows the main window with it).
+    void reload();
+    void add();
+    void remove();
+    void edit();
+    void saveEdits();
+    void sortByHeight();
+    void sortByKind();
+    void chooseKind(int kind);
+
+    QTableView* grid() const { return grid_; }
+    ObstacleModel* model() const { return model_; }
+    QComboBox* kindSelector() const { return kinds_; }
+    // The span shown: line and span number.
+    int line() const { return line_; }
+    int spanNumber() const { return span_; }
+
+protected:
+    void closeEvent(class QCloseEvent* e) override;
+
+private:
+    model::TySpan* span() const;
+    void setEditing(bool on);
+    void showKindOfCurrentRow();
+    void fillSelector(bool afterDeletion);
+
+    app::Session& session_;
+    Asker& asker_;
+    QComboBox* selector_;
+    std::function<void()> save_;
+    ObstacleModel* model_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QComboBox* kinds_ = nullptr;
+    QPushButton* edit_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    int line_ = 0, span_ = 0;
+};
+
+}  // namespace ui
