@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 #include <set>
 
+#include "excel/package_paths.h"
 #include "model/files.h"
 
 namespace excel {
@@ -151,27 +152,6 @@ int parseInt(std::string_view s, int fallback) {
 std::string folderOf(const std::string& part) {
     auto slash = part.rfind('/');
     return slash == std::string::npos ? "" : part.substr(0, slash + 1);
-}
-
-// A relationship target resolved against the folder of its source part.
-std::string resolveTarget(const std::string& base, std::string target) {
-    std::string path = !target.empty() && target[0] == '/' ? target.substr(1) : base + target;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        auto end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string seg = path.substr(start, end - start);
-        if (seg == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!seg.empty() && seg != ".") {
-            parts.push_back(seg);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
-    return out;
 }
 
 std::string relsPartOf(const std::string& part) {
@@ -388,7 +368,7 @@ struct Workbook::Impl {
         need(rootRels, "_rels/.rels");
         auto office = relationships(rootRels, "/officeDocument");
         if (office.empty()) fail("no workbook part");
-        need(workbook, resolveTarget("", office[0].second));
+        need(workbook, resolvePartTarget("", office[0].second));
         need(workbookRels, relsPartOf(workbook.part));
 
         const std::string base = folderOf(workbook.part);
@@ -404,22 +384,22 @@ struct Workbook::Impl {
         if (active < 0 || active >= int(sheetIds.size())) active = 0;
         std::string sheetPart;
         for (const auto& [id, target] : relationships(workbookRels, "/worksheet"))
-            if (id == sheetIds[std::size_t(active)]) sheetPart = resolveTarget(base, target);
+            if (id == sheetIds[std::size_t(active)]) sheetPart = resolvePartTarget(base, target);
         if (sheetPart.empty()) fail("the active sheet is not a worksheet");
         need(sheet, sheetPart);
 
         for (const auto& [id, target] : relationships(workbookRels, "/sharedStrings")) {
             XmlPart sst;
-            need(sst, resolveTarget(base, target));
+            need(sst, resolvePartTarget(base, target));
             for (auto si : sst.root().children())
                 if (isNamed(si, "si")) sharedStrings.push_back(itemText(si));
         }
         for (const auto& [id, target] : relationships(workbookRels, "/styles")) {
             styles = std::make_unique<XmlPart>();
-            need(*styles, resolveTarget(base, target));
+            need(*styles, resolvePartTarget(base, target));
         }
         for (const auto& [id, target] : relationships(workbookRels, "/calcChain"))
-            calcChainPart = resolveTarget(base, target);
+            calcChainPart = resolvePartTarget(base, target);
 
         sheetData = childNamed(sheet.root(), "sheetData");
         if (!sheetData) fail(sheet.part + " has no sheetData");
@@ -914,7 +894,7 @@ std::vector<std::uint8_t> Workbook::toBytes() const {
         rels.doc.reset(d.workbookRels.doc);
         for (auto o = types.root().first_child(); o;) {
             auto next = o.next_sibling();
-            if (isNamed(o, "Override") && resolveTarget("", o.attribute("PartName").value()) == d.calcChainPart)
+            if (isNamed(o, "Override") && resolvePartTarget("", o.attribute("PartName").value()) == d.calcChainPart)
                 types.root().remove_child(o);
             o = next;
         }

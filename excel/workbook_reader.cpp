@@ -1,4 +1,5 @@
 #include "excel/workbook_reader.h"
+#include "excel/package_paths.h"
 
 #include <freexl.h>
 #include <sys/wait.h>
@@ -218,26 +219,6 @@ void parseXml(XmlPart& p, const std::string& name) {
         if (n.type() == pugi::node_doctype) fail("часть книги " + name + " содержит объявление DTD");
 }
 
-std::string joinPath(const std::string& base, const std::string& target) {
-    std::string path = target.starts_with('/') ? target.substr(1) : base + target;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        auto end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string seg = path.substr(start, end - start);
-        if (seg == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!seg.empty() && seg != ".") {
-            parts.push_back(seg);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (const auto& s : parts) out += (out.empty() ? "" : "/") + s;
-    return out;
-}
-
 bool parseDouble(std::string_view s, double& v) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -388,7 +369,7 @@ WorkbookParts locateParts(const Package& pkg) {
         parseXml(rels, "_rels/.rels");
         eachChild(child(rels.doc, "Relationships"), "Relationship", [&](pugi::xml_node r) {
             if (std::string_view(attr(r, "Type").value()).ends_with("/officeDocument"))
-                workbook = joinPath("", attr(r, "Target").value());
+                workbook = resolvePartTarget("", attr(r, "Target").value());
         });
     }
     if (!pkg.has(workbook)) fail("в книге нет описания листов");
@@ -413,7 +394,7 @@ WorkbookParts locateParts(const Package& pkg) {
         rels.text = pkg.read(relsName);
         parseXml(rels, relsName);
         eachChild(child(rels.doc, "Relationships"), "Relationship", [&](pugi::xml_node r) {
-            const std::string target = joinPath(base, attr(r, "Target").value());
+            const std::string target = resolvePartTarget(base, attr(r, "Target").value());
             const std::string_view type = attr(r, "Type").value();
             targets[attr(r, "Id").value()] = target;
             if (type.ends_with("/sharedStrings")) w.sharedStrings = target;

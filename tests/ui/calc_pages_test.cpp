@@ -28,43 +28,25 @@
 #include "ui/span_view_chart.h"
 #include "ui/thread_worker.h"
 
+#include "ui_test_util.h"
+
 namespace fs = std::filesystem;
 using namespace ui;
 
 namespace {
 
-class RecordingAsker : public Asker {
-public:
-    QStringList asked;
-    Answer ask(const std::string& text, Box, Buttons, const std::string&) override {
-        asked << qs(text);
-        return Answer::Yes;
-    }
-    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override { return std::nullopt; }
-    std::optional<fs::path> chooseLineFile(const fs::path&, bool) override { return std::nullopt; }
-};
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("ksr_ui_calc_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using uitest::TempDir;
 
 // The window on a folder holding a copy of the demo network, started and shown.
 struct DemoWindow {
     TempDir data, lines;
-    RecordingAsker asker;
+    uitest::ScriptedAsker asker;
     std::unique_ptr<app::Session> app;
     std::unique_ptr<TForm1> w;
     DemoWindow() {
-        fs::copy_file(fs::path(KSR_BUILD_DIR) / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr", lines.path / "demo.ksr");
-        for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-            fs::copy_file(fs::path(KSR_BUILD_DIR) / f, data.path / f);
-        model::SaveConfig(data.path, model::Config{}, model::FolderFile{lines.path.string(), 0});
+        asker.fallback = Answer::Yes;
+        fs::copy_file(uitest::demoFile(), lines.path / "demo.ksr");
+        uitest::seed(data.path, lines.path);
         app = std::make_unique<app::Session>(data.path, data.path);
         w = std::make_unique<TForm1>(*app, &asker);
         w->start();

@@ -35,6 +35,8 @@
 #include "ui/main_window.h"
 #include "ui/thread_worker.h"
 
+#include "ui_test_util.h"
+
 namespace fs = std::filesystem;
 using namespace ui;
 
@@ -77,24 +79,9 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("ksr_uix_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-fs::path built(const char* name) { return fs::path(KSR_BUILD_DIR) / name; }
-fs::path demoFile() { return built("demo") / "ВЛ 110 кВ Северная - Заречная.ksr"; }
-
-void seed(const fs::path& data, const fs::path& lineFolder) {
-    for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-        fs::copy_file(built(f), data / f);
-    model::SaveConfig(data, model::Config{}, model::FolderFile{lineFolder.string(), 0});
-}
+using uitest::demoFile;
+using uitest::seed;
+using uitest::TempDir;
 
 std::vector<std::uint8_t> bytesOf(const fs::path& p) { return model::readWholeFile(p); }
 

@@ -39,35 +39,15 @@
 #include "ui/study_view.h"
 #include "ui/thread_worker.h"
 
+#include "ui_test_util.h"
+
 namespace fs = std::filesystem;
 using namespace ui;
 
 namespace {
 
-class ScriptedAsker : public Asker {
-public:
-    std::deque<Answer> answers;
-    QStringList asked;
-    Answer ask(const std::string& text, Box, Buttons, const std::string&) override {
-        asked << qs(text);
-        if (answers.empty()) return Answer::Ok;
-        Answer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override { return std::nullopt; }
-    std::optional<fs::path> chooseLineFile(const fs::path&, bool) override { return std::nullopt; }
-};
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("ksr_spans_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using uitest::ScriptedAsker;
+using uitest::TempDir;
 
 // The main window started on a folder with a copy of the demo network (12 spans of line 1),
 // the span page shown.
@@ -78,10 +58,8 @@ struct Demo {
     std::unique_ptr<TForm1> w;
     SpanPage* page = nullptr;
     Demo() {
-        fs::copy_file(fs::path(KSR_BUILD_DIR) / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr", lines.path / "demo.ksr");
-        for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-            fs::copy_file(fs::path(KSR_BUILD_DIR) / f, data.path / f);
-        model::SaveConfig(data.path, model::Config{}, model::FolderFile{lines.path.string(), 0});
+        fs::copy_file(uitest::demoFile(), lines.path / "demo.ksr");
+        uitest::seed(data.path, lines.path);
         app = std::make_unique<app::Session>(data.path, data.path);
         w = std::make_unique<TForm1>(*app, &asker);
         if (!w->start()) throw std::runtime_error("the demo did not open");

@@ -18,17 +18,18 @@ namespace uitest {
 namespace fs = std::filesystem;
 using ui::Answer;
 
-// Answers from a script (Ok when it has run out) and records every question and where each
+// Answers from a script (then the fallback, Ok) and records every question and where each
 // dialog was asked to start.
 class ScriptedAsker : public ui::Asker {
 public:
     std::deque<Answer> answers;
+    Answer fallback = Answer::Ok;  // when the script has run out
     std::deque<std::optional<fs::path>> folders, files;
     QStringList asked;
     std::vector<fs::path> starts;
     Answer ask(const std::string& text, ui::Box, ui::Buttons, const std::string&) override {
         asked << ui::qs(text);
-        if (answers.empty()) return Answer::Ok;
+        if (answers.empty()) return fallback;
         Answer a = answers.front();
         answers.pop_front();
         return a;
