@@ -6,6 +6,7 @@
 // the Worker; the messages come back in the order the window shows them.
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,21 @@ namespace app {
 
 using measure::Message;
 using measure::MessageKind;
+
+// Values a calculation cannot use, found before it started; what() names each span and
+// field, one per line.
+class InputRefused : public std::runtime_error {
+public:
+    explicit InputRefused(std::vector<std::string> problems);
+    std::vector<std::string> problems;
+};
+
+// The problems as one message for a box: the first ones, then how many more there are.
+std::string inputProblemsText(const std::vector<std::string>& problems);
+
+// What stops a calculation before it starts: a damaged catalogue it depends on, then the
+// values of the spans it reads (engine/input_ranges.h). Empty when it may start.
+std::vector<Message> calculationRefusal(const Session& s, const std::vector<std::string>& problems);
 
 struct SpanCalculation {
     std::vector<Message> messages;
@@ -52,7 +68,10 @@ TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, co
                                    int jobs = 0);
 
 // The calculation series and the latitude/orientation sweep of the current span, written to
-// file ("111.txt"). Throws model::FileError when the file cannot be written.
+// file ("111.txt"). Throws InputRefused (nothing written) when the span or the series
+// settings hold values the calculation cannot use or a catalogue it needs is damaged,
+// engine::EngineError when a number cannot be shown, and model::FileError when the file
+// cannot be written.
 engine::Report calculationSeries(Session& s, const engine::SeriesSettings& settings, const std::filesystem::path& file);
 engine::Report latitudeSweep(Session& s, const std::filesystem::path& file);
 

@@ -16,9 +16,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a ByteReader takes its bytes from when they are not all in memory: a file read
+// front to back through a bounded buffer.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to n bytes from the current position; 0 at the end.
+    virtual std::size_t readSome(std::uint8_t* out, std::size_t n) = 0;
+    virtual void seek(std::uint64_t offset) = 0;
+};
+
 class ByteReader {
 public:
-    ByteReader(std::span<const std::uint8_t> data, std::string file) : data_(data), file_(std::move(file)) {}
+    ByteReader(std::span<const std::uint8_t> data, std::string file)
+        : window_(data), size_(data.size()), file_(std::move(file)) {}
+    // Reads the size bytes of source from its current position (offset 0 of the file)
+    // through a buffer of kStreamBuffer bytes, so no second copy of a large file is held.
+    ByteReader(ByteSource& source, std::uint64_t size, std::string file);
+    static constexpr std::size_t kStreamBuffer = std::size_t(1) << 20;
 
     // Where the next fields belong ("line 3, span 17"); goes into error messages.
     void setContext(std::string where) { where_ = std::move(where); }
@@ -34,17 +49,29 @@ public:
     void skip(std::size_t n, const char* field);
 
     std::size_t offset() const { return pos_; }
-    std::size_t remaining() const { return data_.size() - pos_; }
-    std::size_t size() const { return data_.size(); }
+    std::size_t remaining() const { return size_ - pos_; }
+    std::size_t size() const { return size_; }
 
     [[noreturn]] void fail(const std::string& what, std::size_t at) const;
     [[noreturn]] void fail(const std::string& what) const { fail(what, pos_); }
 
 private:
-    const std::uint8_t* take(std::size_t n, const char* field);
+    const std::uint8_t* take(std::size_t n, const char* field) {
+        if (n > remaining()) failShort(n, field);
+        if (pos_ + n > windowStart_ + window_.size()) refill(n, field);
+        const std::uint8_t* p = window_.data() + (pos_ - windowStart_);
+        pos_ += n;
+        return p;
+    }
+    [[noreturn]] void failShort(std::size_t n, const char* field) const;
+    void refill(std::size_t n, const char* field);
 
-    std::span<const std::uint8_t> data_;
+    std::span<const std::uint8_t> window_;  // the bytes at hand, from file offset windowStart_
+    std::size_t windowStart_ = 0;
     std::size_t pos_ = 0;
+    std::size_t size_ = 0;
+    ByteSource* source_ = nullptr;
+    std::vector<std::uint8_t> buffer_;
     std::string file_;
     std::string where_;
 };
