@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "engine/input_ranges.h"
 #include "model/format.h"
@@ -10,15 +11,21 @@
 namespace cli {
 namespace {
 
-// Collects the names of fields that hold NaN or infinity.
+// Collects the names of fields that hold NaN or infinity. The path of the field is kept as
+// names and slots and said only for a field reported: a network has tens of thousands of
+// spans.
 struct FiniteCheck {
     std::vector<std::string>& bad;
-    std::string prefix;
-    std::set<std::string>* fields = nullptr;  // the fields reported, without the span's prefix
-    std::size_t base = prefix.size();
+    std::string prefix;                                  // of every message: the line, or the line and span
+    std::set<std::string>* fields = nullptr;             // the fields reported, with their path
+    std::vector<std::pair<const char*, int>> path = {};  // nested records: name and slot (-1: none)
     void report(const std::string& field) {
-        bad.push_back(prefix + field + " is not a finite number");
-        if (fields) fields->insert(prefix.substr(base) + field);
+        std::string full;
+        for (const auto& [name, slot] : path)
+            full += std::string(name) + (slot >= 0 ? "[" + std::to_string(slot) + "]" : std::string()) + ".";
+        full += field;
+        bad.push_back(prefix + full + " is not a finite number");
+        if (fields) fields->insert(full);
     }
     void str(const char*, const std::string&, int) {}
     template <class T>
@@ -36,19 +43,18 @@ struct FiniteCheck {
     }
     template <class T, class F>
     void nested(const char* name, const T& rec, F&& fn) {
-        std::string saved = prefix;
-        prefix += std::string(name) + ".";
+        path.emplace_back(name, -1);
         fn(rec);
-        prefix = saved;
+        path.pop_back();
     }
     template <class T, int Lo, int Hi, class F>
     void records(const char* name, const model::Arr<T, Lo, Hi>& a, F&& fn) {
-        std::string saved = prefix;
+        path.emplace_back(name, Lo);
         for (int i = Lo; i <= Hi; ++i) {
-            prefix = saved + name + "[" + std::to_string(i) + "].";
+            path.back().second = i;
             fn(a[i]);
         }
-        prefix = saved;
+        path.pop_back();
     }
 };
 

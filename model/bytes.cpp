@@ -12,20 +12,19 @@ static_assert(std::endian::native == std::endian::little || std::endian::native 
 
 namespace {
 template <class U>
-U loadLE(const std::uint8_t* p) {
-    U v = 0;
-    for (std::size_t k = 0; k < sizeof(U); ++k) v |= U(p[k]) << (8 * k);
-    return v;
-}
-template <class U>
 void storeLE(std::vector<std::uint8_t>& out, U v) {
     for (std::size_t k = 0; k < sizeof(U); ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
 }
 }  // namespace
 
+std::string ByteReader::context() const {
+    if (line_ == 0) return where_;
+    return "line " + std::to_string(line_) + (span_ ? ", span " + std::to_string(span_) : std::string());
+}
+
 void ByteReader::fail(const std::string& what, std::size_t at) const {
     std::string msg = file_;
-    if (!where_.empty()) msg += (msg.empty() ? "" : ": ") + where_;
+    if (const std::string where = context(); !where.empty()) msg += (msg.empty() ? "" : ": ") + where;
     msg += (msg.empty() ? "" : ": ") + std::string("offset ") + std::to_string(at) + ": " + what;
     throw FormatError(msg);
 }
@@ -54,13 +53,6 @@ void ByteReader::refill(std::size_t n, const char* field) {
     window_ = std::span<const std::uint8_t>(buffer_.data(), have);
     if (have < n) fail(std::string(field) + ": the file became shorter while it was read");
 }
-
-std::uint8_t ByteReader::u8(const char* field) { return *take(1, field); }
-std::int32_t ByteReader::i32(const char* field) {
-    return static_cast<std::int32_t>(loadLE<std::uint32_t>(take(4, field)));
-}
-float ByteReader::f32(const char* field) { return std::bit_cast<float>(loadLE<std::uint32_t>(take(4, field))); }
-double ByteReader::f64(const char* field) { return std::bit_cast<double>(loadLE<std::uint64_t>(take(8, field))); }
 
 std::string ByteReader::sstr(int n, const char* field) {
     std::size_t at = pos_;

@@ -1,6 +1,7 @@
 #pragma once
 // Bounds-checked little-endian reading and writing of record images. Every byte of a
 // file passes through these two classes; nothing else indexes raw file bytes.
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -36,13 +37,23 @@ public:
     static constexpr std::size_t kStreamBuffer = std::size_t(1) << 20;
 
     // Where the next fields belong ("line 3, span 17"); goes into error messages.
-    void setContext(std::string where) { where_ = std::move(where); }
-    const std::string& context() const { return where_; }
+    void setContext(std::string where) {
+        where_ = std::move(where);
+        line_ = span_ = 0;
+    }
+    // The same for line (and span, when not 0), said only when a message needs it: a large
+    // file sets it for every span.
+    void setContext(int line, int span) {
+        where_.clear();
+        line_ = line;
+        span_ = span;
+    }
+    std::string context() const;
 
-    std::uint8_t u8(const char* field);
-    std::int32_t i32(const char* field);
-    float f32(const char* field);
-    double f64(const char* field);
+    std::uint8_t u8(const char* field) { return *take(1, field); }
+    std::int32_t i32(const char* field) { return static_cast<std::int32_t>(loadLE<std::uint32_t>(take(4, field))); }
+    float f32(const char* field) { return std::bit_cast<float>(loadLE<std::uint32_t>(take(4, field))); }
+    double f64(const char* field) { return std::bit_cast<double>(loadLE<std::uint64_t>(take(8, field))); }
     // Length-prefixed CP1251 string of capacity n (n + 1 bytes), returned as UTF-8.
     std::string sstr(int n, const char* field);
     void bytes(std::uint8_t* out, std::size_t n, const char* field);
@@ -56,6 +67,12 @@ public:
     [[noreturn]] void fail(const std::string& what) const { fail(what, pos_); }
 
 private:
+    template <class U>
+    static U loadLE(const std::uint8_t* p) {
+        U v = 0;
+        for (std::size_t k = 0; k < sizeof(U); ++k) v |= U(p[k]) << (8 * k);
+        return v;
+    }
     const std::uint8_t* take(std::size_t n, const char* field) {
         if (n > remaining()) failShort(n, field);
         if (pos_ + n > windowStart_ + window_.size()) refill(n, field);
@@ -74,6 +91,7 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::string file_;
     std::string where_;
+    int line_ = 0, span_ = 0;
 };
 
 class ByteWriter {

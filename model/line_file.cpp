@@ -19,7 +19,7 @@ std::vector<TyLine> parseLayout(ByteReader& r, bool fixedSlots) {
     std::vector<TyLine> lines(std::size_t(count) + 1);
     for (int li = 1; li <= count; ++li) {
         TyLine& l = lines[std::size_t(li)];
-        r.setContext("line " + std::to_string(li));
+        r.setContext(li, 0);
         const std::size_t lineStart = r.offset();
         readLineHeader(r, l);
         if (l.SpanCount < 1 || l.SpanCount > kMaxSpans)
@@ -29,12 +29,15 @@ std::vector<TyLine> parseLayout(ByteReader& r, bool fixedSlots) {
             r.fail("SpanCount " + std::to_string(l.SpanCount) + " needs " + std::to_string(spanBytes + kLineTailSize) +
                        " bytes, the file has " + std::to_string(r.remaining()) + " left",
                    lineStart + 73);
-        l.Spans.resize(std::size_t(l.SpanCount) + 1);
+        // Each span is made where it stays and read while it is at hand, so the memory of
+        // a large file is written once.
+        l.Spans.reserve(std::size_t(l.SpanCount) + 1);
+        l.Spans.emplace_back();
         for (int si = 1; si <= l.SpanCount; ++si) {
-            r.setContext("line " + std::to_string(li) + ", span " + std::to_string(si));
-            readSpan(r, l.Spans[std::size_t(si)]);
+            r.setContext(li, si);
+            readSpan(r, l.Spans.emplace_back());
         }
-        r.setContext("line " + std::to_string(li));
+        r.setContext(li, 0);
         if (fixedSlots) r.skip(std::size_t(kMaxSpans - l.SpanCount) * kSpanSize, "unused span slots");
         readLineTail(r, l);
     }
