@@ -1,13 +1,38 @@
 #include "app/calculations.h"
 
+#include <cmath>
 #include <exception>
+#include <functional>
 
 #include "app/report_file.h"
 #include "engine/error.h"
+#include "engine/input_ranges.h"
 #include "model/files.h"
+#include "model/format.h"
 #include "model/text.h"
 
 namespace app {
+
+namespace {
+// A box holds this many problems; the rest are counted.
+constexpr std::size_t kProblemsShown = 10;
+}  // namespace
+
+InputRefused::InputRefused(std::vector<std::string> p)
+    : std::runtime_error(inputProblemsText(p)), problems(std::move(p)) {}
+
+std::string inputProblemsText(const std::vector<std::string>& problems) {
+    std::string text;
+    for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) text += (i ? "\n" : "") + problems[i];
+    if (problems.size() > kProblemsShown) text += "\n… и ещё " + std::to_string(problems.size() - kProblemsShown);
+    return text;
+}
+
+std::vector<Message> calculationRefusal(const Session& s, const std::vector<std::string>& problems) {
+    if (auto blocked = s.calculationBlocked()) return {{*blocked, MessageKind::Error}};
+    if (problems.empty()) return {};
+    return {{inputProblemsText(problems), MessageKind::Error}};
+}
 
 model::TyLine* currentLine(Session& s) {
     if (s.set.CurLine < 1 || s.set.CurLine > s.set.LineCount) return nullptr;
@@ -37,13 +62,36 @@ SpanCalculation fromFlow(measure::SpanFlowResult&& r) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> spanProblems(const Session& s, const model::TySpan& span, unsigned groups) {
+    std::vector<std::string> out;
+    const int line = s.set.CurLine, k = s.set.CurSpan[line];
+    for (const auto& p : engine::spanInputProblems(span, groups))
+        out.push_back(engine::spanProblemText(span, line, k, p));
+    return out;
+}
+
+// The last guard: a report that would show a number it must not is a calculation error.
+template <class Result>
+void guardReport(const engine::Report& r, Result& out) {
+    if (!engine::reportCellProblem(r)) return;
+    out.report.reset();
+    out.messages.push_back({engine::kCalcErrorMessage});
+}
+
+}  // namespace
+
 SpanCalculation calculateSpan(Session& s, Asker& asker) {
     model::TyLine* line = currentLine(s);
     model::TySpan* span = currentSpan(s);
     if (!line) return {};
     if (!span) return {{{measure::kCreateSpan, MessageKind::Confirmation}}, std::nullopt};
+    if (auto refused = calculationRefusal(s, spanProblems(s, *span, engine::kRecomputingInputs)); !refused.empty())
+        return {refused, std::nullopt};
     auto out = fromFlow(measure::spanCalculation(*line, *span, s.context(), questionOf(asker)));
     s.markModified();  // the initial state was recomputed
+    if (out.report) guardReport(out.report->report, out);
     return out;
 }
 
@@ -51,13 +99,20 @@ SpanCalculation reportSpan(Session& s) {
     model::TyLine* line = currentLine(s);
     model::TySpan* span = currentSpan(s);
     if (!line || !span) return {};
-    return fromFlow(measure::spanReportFromStoredState(*line, *span, s.context()));
+    if (auto refused = calculationRefusal(s, spanProblems(s, *span, engine::kStoredStateReportInputs));
+        !refused.empty())
+        return {refused, std::nullopt};
+    auto out = fromFlow(measure::spanReportFromStoredState(*line, *span, s.context()));
+    if (out.report) guardReport(out.report->report, out);
+    return out;
 }
 
 LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs) {
     LineCalculation out;
     model::TyLine* line = currentLine(s);
     if (!line) return out;
+    out.messages = calculationRefusal(s, engine::lineInputProblems(*line, s.set.CurLine, engine::kRecomputingInputs));
+    if (!out.messages.empty()) return out;
     auto checks = measure::lineChecks(*line, questionOf(asker));
     if (checks.stopped) {
         out.messages = std::move(checks.messages);
@@ -78,6 +133,7 @@ LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs
     s.markModified();
     out.messages = std::move(result.messages);
     out.report = std::move(result.report);
+    if (out.report) guardReport(out.report->report, out);
     return out;
 }
 
@@ -87,6 +143,14 @@ TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, co
     if (s.set.LineCount < 1) return out;
     const int first = allLines ? 1 : s.set.CurLine, last = allLines ? s.set.LineCount : s.set.CurLine;
     if (first < 1 || last > s.set.LineCount) return out;
+    std::vector<std::string> problems;
+    for (int l = first; l <= last; ++l)
+        for (auto& p : engine::lineInputProblems(s.set.line(l), l, engine::kStoredStateReportInputs))
+            problems.push_back(std::move(p));
+    if (auto refused = calculationRefusal(s, problems); !refused.empty()) {
+        out.error = refused.front().text;
+        return out;
+    }
     const engine::CalcContext ctx = s.context();
     std::vector<model::TyLine> lines(s.set.Lines.begin() + first, s.set.Lines.begin() + last + 1);
     engine::Report all;
@@ -100,6 +164,10 @@ TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, co
         p.setProgress(n, n);
     });
     if (!finished) return out;
+    if (engine::reportCellProblem(all)) {
+        out.error = engine::kCalcErrorMessage;
+        return out;
+    }
     try {
         writeReportFile(file, all);
     } catch (const std::exception& e) {
@@ -112,17 +180,45 @@ TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, co
 
 namespace {
 
+// The grid of a series must stay where its values are plausible: its first and last point
+// of air temperature, wind and current (a step may run the other way).
+std::vector<std::string> seriesProblems(const model::TySpan& span, const engine::SeriesSettings& k) {
+    std::vector<std::string> out;
+    auto grid = [&](const char* what, const char* name, int n, double first, double step, double lo, double hi,
+                    const char* unit) {
+        if (n < 1 || n > 100) {
+            out.push_back(std::string("Серия расчётов: число точек ") + name + " = " + std::to_string(n) +
+                          ", допустимо 1..100");
+            return;
+        }
+        const double last = first + (n - 1) * step;
+        if (!std::isfinite(step) || !(last >= lo && last <= hi))
+            out.push_back(std::string("Серия расчётов: ") + what + " последней точки = " +
+                          (std::isfinite(last) ? model::fmt("%g", last) : std::string("не число")) + " " + unit +
+                          ", допустимо " + model::fmt("%g", lo) + " ≤ x ≤ " + model::fmt("%g", hi) + " " + unit);
+    };
+    grid("температура воздуха", "NT", k.NT, span.Tvv, k.dT, -100, 300, "°C");
+    grid("скорость ветра", "NV", k.NV, span.Vv, k.dV, 0, 100, "м/с");
+    grid("ток линии", "NI", k.NI, span.Iv, k.dI, 0, 100000, "А");
+    return out;
+}
+
 void appendCp1251Line(std::string& bytes, const char* utf8) {
     bytes += model::utf8ToCp1251(utf8);
     bytes += "\r\n";
 }
 
+// A study is refused before it starts as a calculation is; nothing is written then.
 template <class Rows>
 StudyFile runStudy(Session& s, const std::filesystem::path& file, Worker& worker, const char* const (&heading)[3],
-                   const Rows& rows) {
+                   std::vector<std::string> problems, const Rows& rows) {
     StudyFile out;
     const model::TySpan* current = currentSpan(s);
     if (!current) return out;
+    if (auto blocked = s.calculationBlocked()) throw InputRefused({*blocked});
+    auto spanOwn = spanProblems(s, *current, engine::kHeatInputs);
+    problems.insert(problems.begin(), spanOwn.begin(), spanOwn.end());
+    if (!problems.empty()) throw InputRefused(std::move(problems));
     const model::TySpan span = *current;
     const float TDop = s.config.TDop;
     worker.run([&](engine::Progress& p) {
@@ -151,7 +247,9 @@ StudyFile runStudy(Session& s, const std::filesystem::path& file, Worker& worker
 
 StudyFile calculationSeries(Session& s, const engine::SeriesSettings& settings, const std::filesystem::path& file,
                             Worker& worker, int jobs) {
-    return runStudy(s, file, worker, engine::kSeriesHeading,
+    const model::TySpan* current = currentSpan(s);
+    if (!current) return {};
+    return runStudy(s, file, worker, engine::kSeriesHeading, seriesProblems(*current, settings),
                     [&](std::string& bytes, const model::TySpan& span, float TDop, engine::Progress& p,
                         const engine::RowSink& sink) {
                         return engine::appendSeriesRows(bytes, span, TDop, settings, "\r\n", jobs, &p, sink);
@@ -159,7 +257,7 @@ StudyFile calculationSeries(Session& s, const engine::SeriesSettings& settings, 
 }
 
 StudyFile latitudeSweep(Session& s, const std::filesystem::path& file, Worker& worker, int jobs) {
-    return runStudy(s, file, worker, engine::kSweepHeading,
+    return runStudy(s, file, worker, engine::kSweepHeading, {},
                     [&](std::string& bytes, const model::TySpan& span, float TDop, engine::Progress& p,
                         const engine::RowSink& sink) {
                         return engine::appendSweepRows(bytes, span, TDop, "\r\n", jobs, &p, sink);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,21 @@ namespace app {
 
 using measure::Message;
 using measure::MessageKind;
+
+// Values a calculation cannot use, found before it started; what() names each span and
+// field, one per line.
+class InputRefused : public std::runtime_error {
+public:
+    explicit InputRefused(std::vector<std::string> problems);
+    std::vector<std::string> problems;
+};
+
+// The problems as one message for a box: the first ones, then how many more there are.
+std::string inputProblemsText(const std::vector<std::string>& problems);
+
+// What stops a calculation before it starts: a damaged catalogue it depends on, then the
+// values of the spans it reads (engine/input_ranges.h). Empty when it may start.
+std::vector<Message> calculationRefusal(const Session& s, const std::vector<std::string>& problems);
 
 struct SpanCalculation {
     std::vector<Message> messages;
@@ -63,9 +79,10 @@ struct StudyFile {
 // The calculation series and the latitude/orientation sweep of the current span: the
 // worker computes the rows on all cores (jobs 0) on a copy of the span and writes file
 // ("111.txt") atomically from the same bytes it returns. The span is not changed. Throws
-// engine::EngineError when a row cannot be computed and model::FileError when the file
-// cannot be written; the file is then left as it was. Without a current span nothing is
-// done.
+// InputRefused (nothing written) when the span or the series settings hold values the
+// calculation cannot use or a catalogue it needs is damaged, engine::EngineError when a row
+// cannot be computed or a number cannot be shown, and model::FileError when the file cannot
+// be written; the file is then left as it was. Without a current span nothing is done.
 StudyFile calculationSeries(Session& s, const engine::SeriesSettings& settings, const std::filesystem::path& file,
                             Worker& worker, int jobs = 0);
 StudyFile latitudeSweep(Session& s, const std::filesystem::path& file, Worker& worker, int jobs = 0);

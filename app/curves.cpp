@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/calculations.h"
+#include "engine/input_ranges.h"
 #include "excel/layout.h"
 
 namespace app {
@@ -79,6 +81,12 @@ LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx,
     LineCurves out;
     out.designCurrent = lineDesignCurrent(line);
     if (line.SpanCount < 1) return out;
+    // Fourteen line calculations: refused before the first, as "Расчет ВЛ" is.
+    if (auto problems = engine::lineInputProblems(line, 0, engine::kRecomputingInputs); !problems.empty()) {
+        out.stopped = true;
+        out.messages.push_back({inputProblemsText(problems), measure::MessageKind::Error});
+        return out;
+    }
     const int first = withSpans ? 0 : 1;
     StageProgress stages(progress, 1 + L::kTemperatureCount - first);
     // Half a plot would mislead: a stop or a cancel keeps nothing.

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "app/calculations.h"
+#include "engine/input_ranges.h"
 #include "engine/report.h"
 #include "excel/export.h"
 #include "excel/import_load.h"
@@ -111,6 +113,16 @@ ExportCommand exportExcel(Session& s, Asker& asker, Worker& worker, ExportKind k
     }
     const std::filesystem::path target = exportTarget(s, kind);
     if (target.empty()) return out;
+    // The export calculates the lines: refused before it starts, as "Расчет ВЛ" is.
+    std::vector<std::string> problems;
+    for (int l = 1; l <= s.set.LineCount; ++l)
+        if (kind == ExportKind::AllLines || l == s.set.CurLine)
+            for (auto& p : engine::lineInputProblems(s.set.line(l), l, engine::kRecomputingInputs))
+                problems.push_back(std::move(p));
+    if (auto refused = calculationRefusal(s, problems); !refused.empty()) {
+        asker.ask(refused.front().text, Box::Error, Buttons::Ok);
+        return out;
+    }
     std::error_code ec;
     if (std::filesystem::exists(target, ec) &&
         asker.ask(excel::replaceFileQuestion(target), Box::Confirmation, Buttons::YesNo) != Answer::Yes)

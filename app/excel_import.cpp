@@ -1,6 +1,9 @@
 #include "app/excel_import.h"
 
+#include <optional>
+
 #include "app/file_commands.h"
+#include "model/files.h"
 
 namespace app {
 
@@ -46,6 +49,11 @@ private:
 ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
                             const std::vector<excel::TyDataImportExcel>& records, excel::ImportSettings st) {
     ImportCommand out;
+    // The import computes the initial state of every span it loads from the catalogues.
+    if (auto blocked = s.calculationBlocked()) {
+        asker.tell(*blocked, Box::Error);
+        return out;
+    }
     if (auto msg = excel::checkLineEnds(s.set, st); !msg.empty()) {
         asker.tell(msg);
         return out;
@@ -65,6 +73,10 @@ ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
         }
     } else {
         st.networkFile = s.openFile();
+        // The import writes the open network with its new spans over the file.
+        if (s.changedOnDisk() &&
+            asker.ask(changedOnDiskQuestion(s.openFile()), Box::Confirmation, Buttons::YesNo) != Answer::Yes)
+            return out;
     }
 
     // The worker loads into its own network; the session's is replaced only on success.
@@ -79,6 +91,16 @@ ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
     engine::CalcContext ctx = s.context();
     ctx.twoPointMethod = st.kind == excel::ImportKind::TwoMeasurements;
     PreAnswered answer(replace);
+    // Held while the network file is written; a folder that cannot be opened is the
+    // import's own message to give.
+    std::optional<model::LineFileLock> lock;
+    try {
+        lock.emplace(newNetwork ? st.lineFolder / "network.ksr" : st.networkFile, model::kWindowLockWait);
+    } catch (const model::FileBusy& e) {
+        asker.tell(e.what(), Box::Error);
+        return out;
+    } catch (const model::FileError&) {
+    }
     const bool finished = worker.run(
         [&](engine::Progress& p) { out.outcome = excel::loadImport(work, records, st, conductors, ctx, answer, &p); });
     if (!out.outcome.ok) {
@@ -97,11 +119,13 @@ ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
             s.set = std::move(work);
             s.config.FileName = file.string();
             s.markSaved();
+            s.rememberStamp();
         }
         if (st.lineFolder != s.lineFolder()) s.folder.LineFolder = st.lineFolder.string();
     } else {
         s.set = std::move(work);
         s.markSaved();
+        s.rememberStamp();  // the file is what the import wrote
     }
     s.scanFolder();
     if (file.parent_path() == s.lineFolder())

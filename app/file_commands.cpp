@@ -13,6 +13,12 @@ std::string emptyFolderQuestion(const std::string& folder) {
            " отсутствуют файлы,(Yes - выбрать другую папку, No - Создать файл, Cansel - выйти из программы)";
 }
 
+std::string changedOnDiskQuestion(const std::filesystem::path& file) {
+    return "Файл " + model::pathText(file) +
+           " изменён на диске после того, как был открыт (другой программой или командой). "
+           "Записать поверх него данные из программы?";
+}
+
 namespace {
 
 // The row of the list naming file, or -1.
@@ -77,6 +83,9 @@ bool save(Session& s, Asker& asker) {
     const bool folderExists =
         !name.empty() && (name.parent_path().empty() || std::filesystem::is_directory(name.parent_path(), ec));
     if (folderExists) {
+        if (s.changedOnDisk() &&
+            asker.ask(changedOnDiskQuestion(name), Box::Confirmation, Buttons::YesNo) != Answer::Yes)
+            return false;
         if (!trySave(s, asker, name)) return false;
         rescan(s);
         return true;
@@ -107,6 +116,7 @@ bool newFile(Session& s, Asker& asker) {
     }
     s.config.FileName = name->string();
     s.markSaved();
+    s.rememberStamp();
     rescan(s);
     return true;
 }
@@ -164,6 +174,7 @@ FolderCheck checkLineFolder(Session& s, Asker& asker, const ImportHook& import) 
             s.set = std::move(fresh);
             s.config.FileName = file.string();
             s.markSaved();
+            s.rememberStamp();
             s.scanFolder();
             s.folder.FileIndex = std::max(0, rowOf(s, file));
             continue;
@@ -233,7 +244,23 @@ FolderCheck deleteRow(Session& s, Asker& asker, int row, const ImportHook& impor
 }
 
 bool saveOnExit(Session& s, Asker& asker) {
-    if (!s.openFile().empty()) {
+    bool write = !s.openFile().empty();
+    if (write && s.changedOnDisk()) {
+        // Nothing of ours to keep: the newer file stays as the other program wrote it.
+        if (!s.hasUnsavedChanges())
+            write = false;
+        else
+            switch (asker.ask(changedOnDiskQuestion(s.openFile()), Box::Confirmation, Buttons::YesNoCancel)) {
+                case Answer::Yes:
+                    break;
+                case Answer::No:
+                    write = false;
+                    break;
+                default:
+                    return false;
+            }
+    }
+    if (write) {
         try {
             s.saveTo(s.openFile());
         } catch (const std::exception& e) {

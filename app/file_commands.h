@@ -18,6 +18,9 @@ inline constexpr const char* kNewFileName = "Новый файл.ksr";
 
 // The question of an empty line folder.
 std::string emptyFolderQuestion(const std::string& folder);
+// Asked before a save would write over a file another program or command changed on disk
+// since it was opened here.
+std::string changedOnDiskQuestion(const std::filesystem::path& file);
 
 // Opens the import window of the start-up question (true: by one measurement). Returns
 // true when it wrote a line file and opened it.
@@ -27,6 +30,8 @@ using ImportHook = std::function<bool(bool byOneMeasurement)>;
 // No lets them go. False when the user cancelled or the save failed.
 bool settleUnsavedChanges(Session& s, Asker& asker);
 
+// Save asks first when the file was changed on disk since it was opened (No: nothing is
+// written).
 bool save(Session& s, Asker& asker);
 bool saveAs(Session& s, Asker& asker);
 // These replace the open network; each returns true when it did.
@@ -45,7 +50,9 @@ FolderCheck chooseFolder(Session& s, Asker& asker, const ImportHook& import = {}
 FolderCheck deleteRow(Session& s, Asker& asker, int row, const ImportHook& import = {});
 
 // Leaving the program: the open file and the settings are saved. False, after saying why,
-// when the file could not be saved (the program should then stay open).
+// when the file could not be saved (the program should then stay open). A file changed on
+// disk since it was opened is left to the other program when nothing here changed, and
+// otherwise asked about (Cancel stays in the program).
 bool saveOnExit(Session& s, Asker& asker);
 
 }  // namespace app

@@ -28,7 +28,28 @@ void Session::loadConfig() {
     auto lc = model::LoadConfig(dataFolder);
     config = lc.config;
     folder = lc.folder;
+    configProblems = lc.problems;
+    configKeptAs = lc.keptAs;
     scanFolder();
+}
+
+std::string Session::configMessage() const {
+    if (configProblems.empty()) return {};
+    std::string text;
+    for (const auto& p : configProblems) text += p + "\n";
+    if (!configKeptAs.empty()) text += "Повреждённый файл сохранён как " + model::pathText(configKeptAs) + ".";
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+std::optional<std::string> Session::calculationBlocked() const {
+    auto damaged = [](const char* what, const std::filesystem::path& p) {
+        return std::string(what) + " " + model::pathText(p) +
+               " повреждён; расчёты не выполняются, пока он не исправлен";
+    };
+    if (!damagedConductorCatalogue.empty()) return damaged("Каталог проводов", damagedConductorCatalogue);
+    if (!damagedClearanceCatalogue.empty()) return damaged("Каталог допустимых габаритов", damagedClearanceCatalogue);
+    return std::nullopt;
 }
 
 void Session::saveConfig() const { model::SaveConfig(dataFolder, config, folder); }
@@ -39,9 +60,21 @@ bool Session::mayWrite(const std::filesystem::path& path) const {
     return true;
 }
 
+namespace {
+// Where each damaged catalogue the calculations depend on is; empty when it is sound.
+void noteDamage(Session& s, const catalogs::LoadReport& rep, const std::string& catFile) {
+    s.damagedConductorCatalogue.clear();
+    s.damagedClearanceCatalogue.clear();
+    if (rep.conductorDamaged) s.damagedConductorCatalogue = s.dataFolder / catFile;
+    if (rep.clearanceDamaged)
+        s.damagedClearanceCatalogue = s.dataFolder / catalogs::clearanceFileName(s.cats.RulesEdition);
+}
+}  // namespace
+
 std::vector<std::string> Session::loadCatalogues() {
     auto rep = catalogs::LoadCatalogues(cats, dataFolder, config.CatFile);
     unreadable = rep.damaged;
+    noteDamage(*this, rep, config.CatFile);
     catalogs::useForNewSpans(set, cats);
     return rep.errors;
 }
@@ -57,13 +90,18 @@ void Session::scanFolder() {
 }
 
 std::uint64_t lineSetDigest(const model::LineSet& set) {
-    // FNV-1a over the file image: cheap, and any difference a save would write shows.
-    const auto bytes = model::serializeLineFile(set);
+    // FNV-1a over the file image, piece by piece as a save writes it: cheap, and any
+    // difference a save would write shows, without the whole image in memory.
     std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
+    model::writeLineFileImage(
+        set,
+        [&h](std::span<const std::uint8_t> piece) {
+            for (std::uint8_t b : piece) {
+                h ^= b;
+                h *= 1099511628211ull;
+            }
+        },
+        std::size_t(64) << 10);
     return h;
 }
 
@@ -85,6 +123,14 @@ void Session::markSaved() {
     if (onStateChanged) onStateChanged();
 }
 
+void Session::rememberStamp() { stamp_ = config.FileName.empty() ? std::nullopt : model::fileStamp(config.FileName); }
+
+bool Session::changedOnDisk() const {
+    if (!stamp_ || config.FileName.empty()) return false;
+    const auto now = model::fileStamp(config.FileName);
+    return now && *now != *stamp_;
+}
+
 void Session::open(const std::filesystem::path& file) {
     const std::string name = model::fitText(file.string(), 255);
     catalogs::OpenLineFile(set, file, cats.conductors);
@@ -92,20 +138,26 @@ void Session::open(const std::filesystem::path& file) {
     config.FileName = name;
     for (int li = 1; li <= set.LineCount; ++li) model::normalizeVoltage(set.line(li));
     markSaved();
+    rememberStamp();
 }
 
 void Session::saveTo(const std::filesystem::path& file) {
     if (!mayWrite(file))
         throw model::FileError("Файл " + file.string() + " не был прочитан при загрузке; он не перезаписывается.");
-    model::WriteLineFile(file, set);
+    {
+        model::LineFileLock lock(file, model::kWindowLockWait);
+        model::WriteLineFile(file, set);
+    }
     config.FileName = model::fitText(file.string(), 255);
     markSaved();
+    rememberStamp();
 }
 
 void Session::close() {
     model::ReplaceLines(set, {});
     config.FileName.clear();
     markSaved();
+    stamp_.reset();
 }
 
 BatchLoad openBatchSession(Session& s, const std::filesystem::path& lineFile, int rulesEdition) {
@@ -115,16 +167,20 @@ BatchLoad openBatchSession(Session& s, const std::filesystem::path& lineFile, in
     catalogs::OpenLineFile(s.set, lineFile, s.cats.conductors);
     s.config.FileName = lineFile.string();
     s.markSaved();
+    s.rememberStamp();
     return out;
 }
 
 BatchLoad openBatchCatalogues(Session& s, int rulesEdition) {
     BatchLoad out;
-    s.config = model::PeekConfig(s.dataFolder);
+    s.config = model::PeekConfig(s.dataFolder, &out.configWarnings);
     s.cats.RulesEdition = rulesEdition;
     auto rep = catalogs::LoadCatalogues(s.cats, s.dataFolder, s.config.CatFile);
-    out.catalogueErrors = rep.errors;
     s.unreadable = rep.damaged;
+    noteDamage(s, rep, s.config.CatFile);
+    // A calculation on the catalogue of a previous load, or on none, would look like a result.
+    if (rep.conductorDamaged || rep.clearanceDamaged) throw std::runtime_error(rep.errors.front());
+    out.catalogueErrors = rep.errors;
     if (!rep.clearanceFileFound)
         throw std::runtime_error(
             "no clearance tables: " + (s.dataFolder / catalogs::clearanceFileName(rulesEdition)).string() +

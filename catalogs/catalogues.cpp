@@ -1,17 +1,20 @@
 #include "catalogs/catalogues.h"
 
 #include "model/bytes.h"
+#include "model/config.h"
 #include "model/files.h"
 #include "model/line_file.h"
 
 namespace catalogs {
 
-LoadReport LoadCatalogues(Catalogues& cats, const std::filesystem::path& dataFolder, const std::string& catFile) {
+LoadReport LoadCatalogues(Catalogues& cats, const std::filesystem::path& dataFolder, const std::string& named) {
     LoadReport rep;
+    const std::string catFile = model::isPlainCatalogueName(named) ? named : std::string(model::kDefaultCatFile);
     try {
         rep.conductorFileFound = LoadConductorCatalogue(cats.conductors, dataFolder / catFile);
     } catch (const std::exception& e) {
         rep.conductorFileFound = true;
+        rep.conductorDamaged = true;
         rep.errors.push_back(e.what());
         rep.damaged.push_back(dataFolder / catFile);
     }
@@ -19,6 +22,7 @@ LoadReport LoadCatalogues(Catalogues& cats, const std::filesystem::path& dataFol
         rep.clearanceFileFound =
             LoadClearanceCatalogue(cats.clearances, dataFolder / clearanceFileName(cats.RulesEdition));
     } catch (const std::exception& e) {
+        rep.clearanceDamaged = true;
         rep.errors.push_back(e.what());
         rep.damaged.push_back(dataFolder / clearanceFileName(cats.RulesEdition));
         return rep;
@@ -27,6 +31,11 @@ LoadReport LoadCatalogues(Catalogues& cats, const std::filesystem::path& dataFol
     try {
         LoadKOCatalogue(cats.KOCat, dataFolder / kKOFileName);
     } catch (const model::FormatError& e) {
+        rep.koDamaged = true;
+        rep.errors.push_back(e.what());
+        rep.damaged.push_back(dataFolder / kKOFileName);
+    } catch (const model::FileRefused& e) {
+        rep.koDamaged = true;
         rep.errors.push_back(e.what());
         rep.damaged.push_back(dataFolder / kKOFileName);
     } catch (const std::exception& e) {

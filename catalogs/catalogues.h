@@ -23,12 +23,15 @@ struct LoadReport {
     bool clearanceFileFound = false;
     std::vector<std::string> errors;             // damaged or unreadable files, one line each
     std::vector<std::filesystem::path> damaged;  // files that exist but could not be read
+    // Which catalogue is damaged: the calculations depend on the conductor and clearance ones.
+    bool conductorDamaged = false, clearanceDamaged = false, koDamaged = false;
 };
 
 // Conductor catalogue, then the clearance file of the rules edition (missing: stop there,
 // the equipment catalogue is not loaded and the conductors are not sorted), then the
 // equipment catalogue, then the load-order sort. A damaged file is reported and leaves
-// its catalogue as it was.
+// its catalogue as it was. A catFile that is no plain "*.cat" name is not followed out of
+// the data folder: the default "glld.cat" is read instead.
 LoadReport LoadCatalogues(Catalogues& cats, const std::filesystem::path& dataFolder, const std::string& catFile);
 
 // Makes the catalogue's entry 1 what new spans copy.

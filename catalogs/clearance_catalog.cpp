@@ -50,7 +50,9 @@ std::vector<std::uint8_t> serializeClearanceCatalog(const ClearanceTables& t) {
 bool LoadClearanceCatalogue(ClearanceTables& t, const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = model::readWholeFile(path);
+        bytes = model::readWholeFile(path, kClearanceFileSize);
+    } catch (const model::FileRefused&) {
+        throw;
     } catch (const model::FileError&) {
         return false;
     }

@@ -33,7 +33,8 @@ ClearanceTables parseClearanceCatalog(std::span<const std::uint8_t> bytes, const
                                       const ClearanceTables& previous);
 std::vector<std::uint8_t> serializeClearanceCatalog(const ClearanceTables& t);
 
-// False, leaving t unchanged, when the file cannot be opened; FormatError when damaged.
+// False, leaving t unchanged, when the file cannot be opened; FormatError or
+// model::FileRefused when damaged.
 bool LoadClearanceCatalogue(ClearanceTables& t, const std::filesystem::path& path);
 void SaveClearanceCatalogue(const std::filesystem::path& path, const ClearanceTables& t);
 

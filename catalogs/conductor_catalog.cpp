@@ -61,7 +61,9 @@ std::vector<std::uint8_t> serializeConductorCatalog(const ConductorCatalog& c) {
 bool LoadConductorCatalogue(ConductorCatalog& cat, const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = model::readWholeFile(path);
+        bytes = model::readWholeFile(path, kMaxConductorFileSize);
+    } catch (const model::FileRefused&) {
+        throw;
     } catch (const model::FileError&) {
         return false;
     }

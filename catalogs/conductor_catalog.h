@@ -13,8 +13,11 @@ namespace catalogs {
 
 inline constexpr int kMaxCat = 255;
 inline constexpr std::size_t kCatTableBytes = kMaxCat * 4;  // one parallel table on disk
-inline constexpr float kLoadedAlfaR = 0.00403f;             // every loaded entry's resistance coefficient, 1/°C
-inline constexpr float kAddedAlfaR = 0.004f;                // an entry added in the window
+// The longest catalogue file: 255 entries and the three tables.
+inline constexpr std::size_t kMaxConductorFileSize =
+    1 + std::size_t(kMaxCat) * model::kConductorSize + 3 * kCatTableBytes;
+inline constexpr float kLoadedAlfaR = 0.00403f;  // every loaded entry's resistance coefficient, 1/°C
+inline constexpr float kAddedAlfaR = 0.004f;     // an entry added in the window
 
 struct ConductorCatalog {
     int CatCount = 0;
@@ -30,7 +33,8 @@ ConductorCatalog parseConductorCatalog(std::span<const std::uint8_t> bytes, cons
 std::vector<std::uint8_t> serializeConductorCatalog(const ConductorCatalog& c);
 
 // Loads path into cat. Returns false, leaving cat unchanged, when the file cannot be
-// opened; throws FormatError, leaving cat unchanged, when it is damaged. Not sorted.
+// opened; throws FormatError or model::FileRefused (no regular file, longer than a
+// catalogue can be), leaving cat unchanged, when it is damaged. Not sorted.
 bool LoadConductorCatalogue(ConductorCatalog& cat, const std::filesystem::path& path);
 void SaveConductorCatalogue(const std::filesystem::path& path, const ConductorCatalog& cat);
 

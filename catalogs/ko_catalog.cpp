@@ -32,7 +32,7 @@ std::vector<std::uint8_t> serializeKOCatalog(const std::vector<model::TyKO>& cat
 }
 
 void LoadKOCatalogue(std::vector<model::TyKO>& cat, const std::filesystem::path& path) {
-    auto bytes = model::readWholeFile(path);
+    auto bytes = model::readWholeFile(path, kMaxKOEntries * model::kKOSize);
     cat = parseKOCatalog(bytes, model::pathText(path));
 }
 

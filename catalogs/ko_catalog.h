@@ -11,11 +11,14 @@
 namespace catalogs {
 
 inline constexpr const char* kKOFileName = "концевое оборудование.cat";
+// The file has no count; this bounds what is read (far more types than exist).
+inline constexpr std::size_t kMaxKOEntries = 10000;
 
 std::vector<model::TyKO> parseKOCatalog(std::span<const std::uint8_t> bytes, const std::string& fileName);
 std::vector<std::uint8_t> serializeKOCatalog(const std::vector<model::TyKO>& cat);
-// Throws FileError when the file cannot be opened and FormatError when its size is not a
-// whole number of records; cat is unchanged then.
+// Throws FileError when the file cannot be opened, FormatError when its size is not a
+// whole number of records and model::FileRefused when it is no regular file or longer than
+// kMaxKOEntries records; cat is unchanged then.
 void LoadKOCatalogue(std::vector<model::TyKO>& cat, const std::filesystem::path& path);
 void SaveKOCatalogue(const std::filesystem::path& path, const std::vector<model::TyKO>& cat);
 

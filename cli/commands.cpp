@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <set>
 
 #include "app/calculations.h"
@@ -113,8 +114,13 @@ int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     auto set = readLines(o.file());
     catalogs::Catalogues cats;
     auto folder = dataFolderOf(o);
-    auto rep = catalogs::LoadCatalogues(cats, folder, model::PeekConfig(folder).CatFile);
-    for (const auto& e : rep.errors) err << "ksr: " << e << "\n";
+    std::vector<std::string> warnings;
+    const auto config = model::PeekConfig(folder, &warnings);
+    auto rep = catalogs::LoadCatalogues(cats, folder, config.CatFile);
+    // The conductors are checked against the catalogue: a damaged one cannot say anything.
+    if (rep.conductorDamaged) throw std::runtime_error(rep.errors.front());
+    for (const auto& w : warnings) err << "ksr: warning: " << w << "\n";
+    for (const auto& e : rep.errors) err << "ksr: warning: " << e << "\n";
     auto problems = checkLineSet(set, rep.conductorFileFound ? &cats.conductors : nullptr);
     int spans = 0;
     for (int li = 1; li <= set.LineCount; ++li) spans += set.line(li).SpanCount;
@@ -140,8 +146,16 @@ void saveIfAsked(const Options& o, app::Session& s) {
     if (o.has("save")) s.saveTo(s.openFile());
 }
 
+// With --save the command holds the line file's lock from reading to writing, so another
+// command saving the same file meanwhile cannot have its update lost.
+std::unique_ptr<model::LineFileLock> lockIfSaving(const Options& o) {
+    if (!o.has("save") || o.file().empty()) return nullptr;
+    return std::make_unique<model::LineFileLock>(o.file(), model::kBatchLockWait);
+}
+
 int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o(args, kCommon, {"menu", "json", "save"});
+    const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
     selectFromOptions(o, *s, true);
     const model::TySpan& span = *app::currentSpan(*s);
@@ -202,6 +216,7 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
 
 int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o(args, {"data", "pue", "method", "line", "jobs"}, {"json", "save"});
+    const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
     selectFromOptions(o, *s, false);
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
@@ -369,6 +384,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "export") return cmdExport(rest, out, err);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
+        return kExitBadInput;
+    } catch (const app::InputRefused& e) {
+        for (const auto& p : e.problems) err << p << "\n";
         return kExitBadInput;
     }
     throw UsageError("unknown command " + cmd);

@@ -1,9 +1,12 @@
 #include "cli/export_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "app/calculations.h"
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "engine/input_ranges.h"
 #include "excel/export.h"
 #include "model/config.h"
 #include "model/files.h"
@@ -41,6 +44,15 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     settings.twoPointMethod = [&o](const model::TyLine& l) {
         return l.SpanCount >= 1 && twoPointMethod(o, l.Spans[1]);
     };
+
+    // Refused before the calculation as the window refuses it.
+    std::vector<std::string> problems;
+    const int only = o.has("all") ? 0 : o.requiredInteger("line", 1, std::max(1, s.set.LineCount));
+    for (int l = 1; l <= s.set.LineCount; ++l)
+        if (only == 0 || l == only)
+            for (auto& p : engine::lineInputProblems(s.set.line(l), l, engine::kRecomputingInputs))
+                problems.push_back(std::move(p));
+    if (!problems.empty()) throw app::InputRefused(std::move(problems));
 
     excel::ExportResult res;
     if (o.has("all")) {

@@ -63,6 +63,8 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     st.lineFolder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     st.networkFile = file;
 
+    // The network file is read, loaded into and written under the line file lock.
+    const model::LineFileLock lock(file, model::kBatchLockWait);
     auto session = openCatalogues(o, err);
     app::Session& s = *session;
     s.twoPointMethod = st.kind == excel::ImportKind::TwoMeasurements;

@@ -11,14 +11,16 @@ std::unique_ptr<app::Session> openSession(const Options& o, std::ostream& err) {
     if (o.file().empty()) throw UsageError("a line file is required");
     auto s = std::make_unique<app::Session>(model::executableFolder(), dataFolderOf(o));
     auto loaded = app::openBatchSession(*s, o.file(), o.integer("pue", 6, 7).value_or(7));
-    for (const auto& e : loaded.catalogueErrors) err << "ksr: " << e << "\n";
+    for (const auto& w : loaded.configWarnings) err << "ksr: warning: " << w << "\n";
+    for (const auto& e : loaded.catalogueErrors) err << "ksr: warning: " << e << "\n";
     return s;
 }
 
 std::unique_ptr<app::Session> openCatalogues(const Options& o, std::ostream& err) {
     auto s = std::make_unique<app::Session>(model::executableFolder(), dataFolderOf(o));
     auto loaded = app::openBatchCatalogues(*s, o.integer("pue", 6, 7).value_or(7));
-    for (const auto& e : loaded.catalogueErrors) err << "ksr: " << e << "\n";
+    for (const auto& w : loaded.configWarnings) err << "ksr: warning: " << w << "\n";
+    for (const auto& e : loaded.catalogueErrors) err << "ksr: warning: " << e << "\n";
     return s;
 }
 

@@ -23,12 +23,16 @@ namespace {
 class InputFile {
 public:
     explicit InputFile(const fs::path& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) fail("cannot open");
         struct stat st;
+        // A FIFO, a device or a folder is skipped without being opened: opening a FIFO
+        // that has no writer would wait for ever.
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd_ < 0) fail("cannot open");
         if (::fstat(fd_, &st) != 0) fail("cannot read");
         regular_ = S_ISREG(st.st_mode);
         size_ = std::uint64_t(st.st_size);
+        if (const int flags = ::fcntl(fd_, F_GETFL); flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     }
     ~InputFile() {
         if (fd_ >= 0) ::close(fd_);

@@ -72,7 +72,10 @@ double solarGain(const model::TySpan& s, double x, int skyState) {
 double conductorTempForCurrent(const model::TySpan& s, double Ta, double v, double w, double I) {
     const double Psun = solarGain(s, 1);
     double T = Ta + 5, Tprev = T - 1;
-    for (int i = 0; std::fabs(T - Tprev) > 0.1 && T < kTempCeiling && i < kTempIterations; ++i) {
+    // A fixed point that is not reached in this many steps is no temperature at all.
+    auto settling = [&] { return std::fabs(T - Tprev) > 0.1 && std::fabs(T - Tprev) > 1e-12 * std::fabs(T); };
+    for (int i = 0; settling() && T < kTempCeiling; ++i) {
+        if (i == kTempIterations) throw EngineError("the conductor temperature does not settle");
         Tprev = T;
         const double K = heatLossCoef(s, Tprev, Ta, v, w);
         if (K <= 0.01)

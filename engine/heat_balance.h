@@ -13,7 +13,7 @@ inline constexpr double kRadiationConst = 5.67;  // W/(m²·K⁴), absolute temp
 inline constexpr double kZeroKelvin = 273;
 // π as the heat-exchange perimeter π·d is taken (four digits, as the rules write it).
 inline constexpr double kPerimeterPi = 3.1415;
-inline constexpr int kTempIterations = 100000;  // bound of the steady-temperature iteration
+inline constexpr int kTempIterations = 100000;  // bound of the steady-temperature iteration; reaching it is an error
 inline constexpr double kTempCeiling = 400;     // °C where that iteration stops
 
 double windAngleFactor(double w);
@@ -25,7 +25,8 @@ double resistanceAt(const model::TySpan& s, double T);
 double solarGain(const model::TySpan& s, double x);
 // Same, with the sky state given instead of the span's own.
 double solarGain(const model::TySpan& s, double x, int skyState);
-// Steady conductor temperature for the current of one conductor, °C.
+// Steady conductor temperature for the current of one conductor, °C; the last value once it
+// passes kTempCeiling. Throws EngineError when it does not settle within kTempIterations.
 double conductorTempForCurrent(const model::TySpan& s, double Ta, double v, double w, double I);
 // Current of the whole phase (Mpr conductors) that holds the conductor at T, A; 0 when the
 // conductor would be colder than the air or the sun alone heats it beyond T.

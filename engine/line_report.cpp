@@ -16,7 +16,11 @@
 
 namespace engine {
 
-using model::format;
+namespace {
+// Every row of these reports goes through cells(): no number can push a table apart or
+// print "inf" or "nan".
+std::string format(std::string_view f, std::initializer_list<model::FmtArg> args) { return cells(f, args); }
+}  // namespace
 
 void parallelFor(int count, int jobs, const std::function<void(int)>& work) {
     if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));

@@ -64,7 +64,9 @@ double fitStressToSag(const model::TySpan& s, double sigma, double measuredSag, 
     double step = 0.1, computed = 0;
     // A catenary always sags: a measured sag below −0.01 m can never be met.
     if (measuredSag < -0.01 && !withFallback) throw EngineError("no stress reproduces the measured sag");
-    for (int i = 0; std::fabs(computed - measuredSag) > 0.01; ++i) {
+    for (int i = 0; std::fabs(computed - measuredSag) > 0.01 &&
+                    std::fabs(computed - measuredSag) > kRelativeTolerance * std::fabs(measuredSag);
+         ++i) {
         // A step too small to change σ cannot bring the sag any closer either.
         // No positive stress reproduces a sag the search has driven the stress below zero for.
         if (i == maxSteps || sigma + step == sigma || !(sigma > 0)) {
@@ -127,7 +129,9 @@ double stressFromTwoPoints(const model::TySpan& s, bool useSea) {
             sigma += step;
             hc = conductorY(sigma, gamma, -c.s / 2 + s.ZamL[i]) - ref;
             if ((hc > hm && step > 0) || (hc < hm && step < 0)) step = -0.1 * step;
-            if (std::fabs(hc - hm) <= 1e-5 || std::fabs(step) <= 1e-7 || n + 1 >= kStressSearchSteps) break;
+            // A step that no longer changes σ ends the search as a step below 1e-7 does.
+            if (std::fabs(hc - hm) <= 1e-5 || std::fabs(step) <= 1e-7 || sigma + step == sigma) break;
+            if (n + 1 >= kStressSearchSteps) throw EngineError("no stress reproduces the measured clearance");
         }
         sum += finiteOr(sigma, "conductor stress");
         ++used;

@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 
-using model::format;
+// Every row of this report goes through cells(): no number can push a table apart or print
+// "inf" or "nan".
+std::string format(std::string_view f, std::initializer_list<model::FmtArg> args) { return cells(f, args); }
 
 const char* const kSky[4] = {"   Учет солнечной радиации   - Ясно", "   Учет солнечной радиации   - Облачно",
                              "   Учет солнечной радиации   - Пасмурно ",

@@ -112,7 +112,10 @@ double StateChange::residual(double sigma, double gamma, double t) const {
 
 double StateChange::bisection(double gamma, double t) const {
     double lo = 0.1, hi = 20 * sigma0_, mid = lo;
-    while (std::fabs(hi - lo) > 0.001) {
+    if (!std::isfinite(hi) || !std::isfinite(gamma) || !std::isfinite(t))
+        throw EngineError("the state equation has no finite interval to search");
+    for (int i = 0; std::fabs(hi - lo) > 0.001 && std::fabs(hi - lo) > kRelativeTolerance * std::fabs(hi); ++i) {
+        if (i == kBisectionSteps) throw EngineError("the state equation does not converge");
         mid = (hi + lo) / 2;
         const double P = residual(lo, gamma, t) * residual(mid, gamma, t);
         if (std::fabs(P - std::fabs(P)) <= 1e-6)
@@ -147,7 +150,11 @@ double StateChange::solve(double gamma, double t) const {
     // The parabolic solution stands when the catenary equations start out small or negative.
     if (f1 < 0.001 || f2 < 0.001) return finiteOr(sigma, "conductor stress");
     double dsigma = 1, ds = 1;
-    for (int i = 0; std::sqrt(dsigma * dsigma + ds * ds) > 0.001; ++i) {
+    auto moving = [&] {
+        const double d = std::sqrt(dsigma * dsigma + ds * ds);
+        return d > 0.001 && d > kRelativeTolerance * (std::fabs(sigma) + std::fabs(s));
+    };
+    for (int i = 0; moving(); ++i) {
         if (i == kChangeStateSteps) throw EngineError("the state change does not converge");
         const double u = gamma * s / (2 * sigma), w = gamma * (2 * L - s) / (2 * sigma);
         const double F2s = (std::sinh(u) + std::sinh(w)) * gamma / (2 * sigma);

@@ -8,9 +8,13 @@
 
 namespace engine {
 
-inline constexpr int kLowestPointSteps = 1000000;      // Newton steps of lowestPoint
-inline constexpr int kLowestPointNewtonSteps = 30;     // then the closed-form root
-inline constexpr int kChangeStateSteps = 10000;        // Newton steps of the catenary state change
+inline constexpr int kLowestPointSteps = 1000000;   // Newton steps of lowestPoint
+inline constexpr int kLowestPointNewtonSteps = 30;  // then the closed-form root
+inline constexpr int kChangeStateSteps = 10000;     // Newton steps of the catenary state change
+inline constexpr int kBisectionSteps = 200;         // halvings of the parabolic bisection
+// Where an absolute tolerance can no longer be met (values past about 1e9, whose neighbouring
+// doubles are further apart), the iterations stop at this fraction of the values instead.
+inline constexpr double kRelativeTolerance = 1e-12;
 inline constexpr double kIceDensityOfReference = 0.9;  // g/cm³, ice of the initial state
 
 double elasticModulus(const model::TyConductor& c);

@@ -1,6 +1,7 @@
 #include "engine/studies.h"
 
 #include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -14,10 +15,16 @@
 namespace engine {
 
 void appendFixed(std::string& out, double x, int width, int prec) {
+    // A table cell, as in the reports: never "inf" or "nan", never wider than its column.
+    if (!std::isfinite(x)) throw EngineError("a table cell got a number that is not finite");
     // 309 integer digits of the largest double, a sign, a point and the decimals.
     char buf[340];
     const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, prec);
     const auto n = static_cast<std::size_t>(r.ptr - buf);
+    if (width > 0 && n > static_cast<std::size_t>(width)) {
+        out.append(static_cast<std::size_t>(width), '#');
+        return;
+    }
     if (static_cast<std::size_t>(width) > n) out.append(static_cast<std::size_t>(width) - n, ' ');
     out.append(buf, n);
 }

@@ -58,7 +58,8 @@ StudyRows appendSeriesRows(std::string& out, const model::TySpan& s, float TDop,
 StudyRows appendSweepRows(std::string& out, const model::TySpan& s, float TDop, std::string_view eol, int jobs = 0,
                           Progress* progress = nullptr, const RowSink& sink = {});
 
-// "%W.Pf" of x, exactly as printf writes it in the C locale, appended to out.
+// "%W.Pf" of x, exactly as printf writes it in the C locale, appended to out; a number
+// wider than W fills the cell with "#", and one that is not finite throws EngineError.
 void appendFixed(std::string& out, double x, int width, int prec);
 
 }  // namespace engine

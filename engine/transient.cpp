@@ -26,6 +26,9 @@ HeatingResult heatingCurve(const model::TySpan& s, double Ta, double v, double w
         const double P = I * I * resistanceAt(s, Tprev) + Psun - heatLossCoef(s, Tprev, Ta, v, w) * (Tprev - Ta);
         T = T + P * dtSeconds / heatCapacity(s.Pr, T);
         if (!std::isfinite(T)) throw EngineError("the conductor heating cannot be followed (no conductor mass?)");
+        // A step so large that it overshoots past absolute zero follows no conductor: the
+        // current is far beyond what the conductor can carry.
+        if (T < -kZeroKelvin) throw EngineError("the conductor heating cannot be followed (the current is too large)");
         t += kTimeStep;
         ++r.steps;
         if (perStep) perStep(Tprev);

@@ -790,6 +790,11 @@ Sheet readXls(const std::filesystem::path& path, const ReadLimits& limits) {
 }
 
 Sheet readWorkbook(const std::filesystem::path& path, const ReadLimits& limits) {
+    // A FIFO, a device or a folder is refused without being opened (a FIFO would block).
+    std::error_code sec;
+    const auto st = std::filesystem::status(path, sec);
+    if (!sec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+        fail("файл не является книгой Excel: это не обычный файл");
     std::ifstream f(path, std::ios::binary);
     if (!f) fail("файл не открывается");
     std::uint8_t head[8] = {};

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for a short time, seeded with real files.
+# Runs each fuzz target for a short time, seeded with real files; SECONDS is the whole run,
+# shared by the targets. fuzz_calc runs the calculations, so each of its inputs has a time
+# limit: an iteration that never ends is a finding. Its seeds include the inputs that once
+# hung (fuzz/corpus/calc, made by fuzz/corpus/make_calc_seeds.py).
 #   fuzz/run.sh BUILD_DIR SECONDS
 set -euo pipefail
 build=${1:?build folder}; secs=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$(mktemp -d); trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old" "$corpus/book" "$corpus/xlsx"
+mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old" "$corpus/book" "$corpus/xlsx" "$corpus/calc"
+cp "$root"/fuzz/corpus/calc/*.ksr "$corpus/calc/"
 # Small seeds: the fuzzer mutates faster on short inputs than on a whole network.
 python3 - "$corpus/line" <<'PY'
 import struct, sys, os
@@ -51,12 +55,12 @@ cp "$root"/tests/excel/fixtures/*.xls "$corpus/book/"
 for f in "$build"/glld.cat "$build"/hdg7.cat "$build"/ksr.cfg; do [ -f "$f" ] && cp "$f" "$corpus/cat/"; done
 cp "$root/../shared/examples/net1/glld.cat" "$corpus/cat/example-glld.cat" 2>/dev/null || true
 for f in "$build"/*.xlsx; do [ -f "$f" ] && cp "$f" "$corpus/xlsx/"; done
-targets=5
+targets=6
 part=$(( secs / targets > 0 ? secs / targets : 1 ))
 failed=0
-run() {  # name, max input length, corpus
+run() {  # name, max input length, corpus, further options
   local log="$build/fuzz/$1.log"
-  if "$build/fuzz/$1" -max_total_time="$part" -max_len="$2" -rss_limit_mb=4096 "$3" >"$log" 2>&1; then
+  if "$build/fuzz/$1" -max_total_time="$part" -max_len="$2" -rss_limit_mb=4096 "${@:4}" "$3" >"$log" 2>&1; then
     echo "fuzz $1: $(grep -Eo 'Done [0-9]+ runs' "$log" | tail -n1)"
   else
     echo "fuzz $1 FAILED:"; tail -n 40 "$log"; failed=$((failed + 1))
@@ -67,5 +71,7 @@ run fuzz_catalogs 8000 "$corpus/cat"
 run fuzz_convert 20000 "$corpus/old"
 run fuzz_workbook 20000 "$corpus/book"
 run fuzz_xlsx_edit 16000 "$corpus/xlsx"
+# A line of two spans is 7,247 bytes; an input gets 30 s (a sound one takes well under 2 s).
+run fuzz_calc 8000 "$corpus/calc" -timeout=30
 echo "fuzz: $((targets - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -93,6 +93,7 @@ std::optional<std::string> calculateInitialState(model::TySpan& s, const engine:
 }  // namespace measure
 
 #include "engine/error.h"
+#include "engine/input_ranges.h"
 
 namespace measure {
 
@@ -103,6 +104,8 @@ int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& ta
         if (s.Lpr == 0 || s.Hpr1 == 0 || s.Hpr2 == 0 || s.Zam[1].DateTime == kNoRefreshDate) continue;
         if (s.RegV < 1 || s.RegV > 7) s.RegV = 1;
         if (s.RegG < 1 || s.RegG > 7) s.RegG = 1;
+        // Values no calculation can use leave the span as it is, as an error would.
+        if (!engine::spanInputProblems(s, engine::kRecomputingInputs).empty()) continue;
         engine::CalcContext ctx{&tables, TDop, model::suggestsTwoPointMethod(s)};
         model::TySpan before = s;
         try {

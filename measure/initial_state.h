@@ -42,7 +42,8 @@ inline constexpr double kNoRefreshDate = 42353.607107;
 // The stress refresh of a line chosen in the line list: every span with a length, both
 // suspension heights and a usable first measurement gets its initial state recomputed
 // (regions outside 1..7 become 1; the method follows the span's measurement points);
-// errors leave that span as it is. Returns the number of spans refreshed.
+// errors, and values no calculation can use (engine/input_ranges.h), leave that span as it is. Returns the number of
+// spans refreshed.
 int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& tables, float TDop);
 
 }  // namespace measure

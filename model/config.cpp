@@ -1,11 +1,14 @@
 #include "model/config.h"
 
 #include <unistd.h>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 #include "model/bytes.h"
 #include "model/files.h"
+#include "model/format.h"
 #include "model/numbers.h"
 #include "model/text.h"
 
@@ -59,7 +62,7 @@ Config parseConfig(std::span<const std::uint8_t> bytes, const std::string& fileN
 std::optional<FolderFile> readFolderFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    auto bytes = readWholeFile(path);
+    auto bytes = readWholeFile(path, std::uint64_t(1) << 20);
     const std::vector<std::string> lines = splitLines(std::string(bytes.begin(), bytes.end()));
     FolderFile f;
     f.LineFolder = lines.empty() ? "" : cp1251ToUtf8(lines[0]);
@@ -80,21 +83,87 @@ void writeFolderFile(const std::filesystem::path& path, const FolderFile& f) {
     writeFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+bool isPlainCatalogueName(const std::string& name) {
+    if (name.size() <= 4 || name == ".." || name.find("..") != std::string::npos) return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c == ':' || c < 0x20) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".cat";
+}
+
+std::vector<std::string> repairConfig(Config& c) {
+    std::vector<std::string> problems;
+    if (!(c.TDop >= kMinTDop && c.TDop <= kMaxTDop)) {
+        problems.push_back("ksr.cfg: допустимая длительная температура провода TDop = " +
+                           (std::isfinite(c.TDop) ? fmt("%g", double(c.TDop)) : std::string("не число")) +
+                           " °C вне пределов 40..250 °C; используется 70 °C");
+        c.TDop = kDefaultTDop;
+    }
+    if (!isPlainCatalogueName(c.CatFile)) {
+        problems.push_back("ksr.cfg: каталог проводов CatFile \"" + c.CatFile +
+                           "\" — не имя файла *.cat в папке данных; используется glld.cat");
+        c.CatFile = kDefaultCatFile;
+    }
+    return problems;
+}
+
+namespace {
+
+enum class ConfigState { Missing, Sound, Damaged };
+
+// Reads ksr.cfg: its record with the unusable values replaced, and what was wrong.
+ConfigState readConfig(const std::filesystem::path& cfgPath, Config& c, std::vector<std::string>& problems) {
+    c = Config{};
+    std::error_code ec;
+    const auto st = std::filesystem::status(cfgPath, ec);
+    if (ec || !std::filesystem::exists(st)) return ConfigState::Missing;
+    if (std::filesystem::is_regular_file(st)) {
+        const auto size = std::filesystem::file_size(cfgPath, ec);
+        if (!ec && size != kConfigSize) {
+            problems.push_back("ksr.cfg: размер файла " + std::to_string(size) + " байт вместо " +
+                               std::to_string(kConfigSize) + "; используются настройки по умолчанию");
+            return ConfigState::Damaged;
+        }
+    }
+    try {
+        c = parseConfig(readWholeFile(cfgPath, kConfigSize), pathText(cfgPath));
+    } catch (const FormatError& e) {
+        c = Config{};
+        problems.push_back(std::string("ksr.cfg повреждён (") + e.what() + "); используются настройки по умолчанию");
+        return ConfigState::Damaged;
+    } catch (const FileRefused& e) {
+        problems.push_back(std::string(e.what()) + "; используются настройки по умолчанию");
+        return ConfigState::Damaged;
+    } catch (const FileError&) {
+        return ConfigState::Missing;  // cannot be read: as if it were not there
+    }
+    problems = repairConfig(c);
+    return problems.empty() ? ConfigState::Sound : ConfigState::Damaged;
+}
+
+}  // namespace
+
 LoadedConfig LoadConfig(const std::filesystem::path& dataFolder) {
     LoadedConfig lc;
     const auto cfgPath = dataFolder / "ksr.cfg";
-    bool ok = false;
-    try {
-        lc.config = parseConfig(readWholeFile(cfgPath), pathText(cfgPath));
-        ok = true;
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok) {
-        lc.config = Config{};
-        lc.folder = FolderFile{"", 0};
-        SaveConfig(dataFolder, lc.config, lc.folder);
-        lc.wroteDefaults = true;
+    switch (readConfig(cfgPath, lc.config, lc.problems)) {
+        case ConfigState::Missing:
+            lc.folder = FolderFile{"", 0};
+            SaveConfig(dataFolder, lc.config, lc.folder);
+            lc.wroteDefaults = true;
+            break;
+        case ConfigState::Damaged: {
+            // Kept for whoever wants to look at it, then replaced by a sound record.
+            std::error_code ec;
+            std::filesystem::rename(cfgPath, dataFolder / kBadConfigName, ec);
+            if (!ec) lc.keptAs = dataFolder / kBadConfigName;
+            writeFileAtomically(cfgPath, serializeConfig(lc.config));
+            lc.wroteDefaults = true;
+            break;
+        }
+        case ConfigState::Sound:
+            break;
     }
     auto folder = readFolderFile(dataFolder / "LODL.txt");
     if (folder)
@@ -104,13 +173,12 @@ LoadedConfig LoadConfig(const std::filesystem::path& dataFolder) {
     return lc;
 }
 
-Config PeekConfig(const std::filesystem::path& dataFolder) {
-    const auto cfgPath = dataFolder / "ksr.cfg";
-    try {
-        return parseConfig(readWholeFile(cfgPath), pathText(cfgPath));
-    } catch (const std::exception&) {
-        return Config{};
-    }
+Config PeekConfig(const std::filesystem::path& dataFolder, std::vector<std::string>* problems) {
+    Config c;
+    std::vector<std::string> found;
+    readConfig(dataFolder / "ksr.cfg", c, found);
+    if (problems) *problems = std::move(found);
+    return c;
 }
 
 void SaveConfig(const std::filesystem::path& dataFolder, const Config& c, const FolderFile& f) {

@@ -11,11 +11,14 @@
 namespace model {
 
 inline constexpr std::size_t kConfigSize = 812;
-inline constexpr float kDefaultTDop = 70;  // permissible long-term conductor temperature, °C
+inline constexpr float kDefaultTDop = 70;              // permissible long-term conductor temperature, °C
+inline constexpr float kMinTDop = 40, kMaxTDop = 250;  // °C, the long-term temperatures there are
+inline constexpr const char* kDefaultCatFile = "glld.cat";
+inline constexpr const char* kBadConfigName = "ksr.cfg.bad";
 
 struct Config {
     std::string FileName;  // current line file
-    std::string CatFile = "glld.cat";
+    std::string CatFile = kDefaultCatFile;
     std::string RezFile = "ksr.rez";
     std::int32_t WinLeft = 0, WinTop = 0, WinWidth = 0, WinHeight = 0, WinPage = 0;
     float Reserved788 = 90, Reserved792 = 90, Reserved796 = 80;
@@ -25,6 +28,13 @@ struct Config {
 };
 
 std::vector<std::uint8_t> serializeConfig(const Config& c);
+
+// A catalogue name the configuration may hold: a plain file name ending in ".cat", with no
+// folder part and no "..", so the catalogue is only ever read and written in the data folder.
+bool isPlainCatalogueName(const std::string& name);
+// Puts back the default of every value the program cannot use (TDop outside 40..250 °C,
+// CatFile not a plain "*.cat" name); returns one message per value replaced.
+std::vector<std::string> repairConfig(Config& c);
 // Throws FormatError when the image is not a whole record.
 Config parseConfig(std::span<const std::uint8_t> bytes, const std::string& fileName);
 
@@ -43,14 +53,22 @@ struct LoadedConfig {
     Config config;
     FolderFile folder;
     bool wroteDefaults = false;
+    // What was wrong with a ksr.cfg that was there (its size, TDop, CatFile), each with the
+    // default used instead; empty when it was sound or missing.
+    std::vector<std::string> problems;
+    // Where the damaged file was kept before a sound one was written; empty when it was not.
+    std::filesystem::path keptAs;
 };
 
-// Reads dataFolder/ksr.cfg (defaults written at once when missing or unreadable) and
-// dataFolder/LODL.txt (missing: the data folder is the line folder).
+// Reads dataFolder/ksr.cfg and dataFolder/LODL.txt (missing: the data folder is the line
+// folder). A missing or unreadable ksr.cfg is replaced by the defaults at once, without a
+// word; a damaged one (not 812 bytes, TDop or CatFile unusable) is kept as "ksr.cfg.bad",
+// its usable values are kept and a sound file is written.
 LoadedConfig LoadConfig(const std::filesystem::path& dataFolder);
-// The record of dataFolder/ksr.cfg, or the defaults when it is missing or unreadable;
-// writes nothing (the batch tool leaves the data folder alone).
-Config PeekConfig(const std::filesystem::path& dataFolder);
+// The record of dataFolder/ksr.cfg, or the defaults when it is missing or unreadable; the
+// values the program cannot use are replaced as LoadConfig does and said in problems.
+// Writes nothing (the batch tool leaves the data folder alone).
+Config PeekConfig(const std::filesystem::path& dataFolder, std::vector<std::string>* problems = nullptr);
 void SaveConfig(const std::filesystem::path& dataFolder, const Config& c, const FolderFile& f);
 
 // The folder of the running executable.

@@ -33,6 +33,8 @@ std::string fmt(const char* format, ...) {
 
 }  // namespace model
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace model {
@@ -57,7 +59,9 @@ std::string fixed(double x, int width, int prec) {
     return padLeft(buf, width);
 }
 
-std::string format(std::string_view f, std::initializer_list<FmtArg> args) {
+namespace {
+
+std::string formatWith(std::string_view f, std::initializer_list<FmtArg> args, bool cells) {
     std::string out;
     auto arg = args.begin();
     for (std::size_t i = 0; i < f.size(); ++i) {
@@ -87,13 +91,20 @@ std::string format(std::string_view f, std::initializer_list<FmtArg> args) {
         const char conv = f[j];
         const FmtArg& a = *arg++;
         std::string piece;
+        const bool numeric = conv == 'f' || conv == 'd' || conv == 'u';
+        if (cells && numeric && a.kind == FmtArg::Kind::Num && !std::isfinite(a.num))
+            throw NotFiniteCell("a report cell \"" + std::string(f.substr(i, j + 1 - i)) +
+                                "\" got a number that is not finite");
         switch (conv) {
             case 'f':
                 piece = fixed(a.kind == FmtArg::Kind::Int ? double(a.integer) : a.num, 0, prec < 0 ? 6 : prec);
                 break;
             case 'd':
             case 'u':
-                piece = std::to_string(a.kind == FmtArg::Kind::Int ? a.integer : static_cast<long long>(a.num));
+                if (a.kind != FmtArg::Kind::Int && !(std::fabs(a.num) < 9e18))
+                    piece.assign(std::size_t(std::max(width, 1)), '#');  // no integer holds it
+                else
+                    piece = std::to_string(a.kind == FmtArg::Kind::Int ? a.integer : static_cast<long long>(a.num));
                 break;
             case 's':
                 piece = std::string(a.str);
@@ -101,7 +112,11 @@ std::string format(std::string_view f, std::initializer_list<FmtArg> args) {
             default:
                 throw std::invalid_argument("format: unsupported conversion");
         }
-        const std::size_t n = charCount(piece);
+        std::size_t n = charCount(piece);
+        if (cells && numeric && width > 0 && n > std::size_t(width)) {
+            piece.assign(std::size_t(width), '#');
+            n = piece.size();
+        }
         if (width > 0 && n < std::size_t(width)) {
             if (left)
                 piece.append(std::size_t(width) - n, ' ');
@@ -113,5 +128,11 @@ std::string format(std::string_view f, std::initializer_list<FmtArg> args) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string format(std::string_view f, std::initializer_list<FmtArg> args) { return formatWith(f, args, false); }
+
+std::string formatCells(std::string_view f, std::initializer_list<FmtArg> args) { return formatWith(f, args, true); }
 
 }  // namespace model

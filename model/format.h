@@ -9,6 +9,7 @@ namespace model {
 }  // namespace model
 
 #include <initializer_list>
+#include <stdexcept>
 #include <string_view>
 
 namespace model {
@@ -32,6 +33,16 @@ struct FmtArg {
 // The report formats ("%6.2f", "%5s", "%7u", "%10d") as printf has them, except that widths
 // count characters, not bytes, so Cyrillic texts line up.
 std::string format(std::string_view fmt, std::initializer_list<FmtArg> args);
+
+// A number of a report table that is not finite: the table cannot show it.
+class NotFiniteCell : public std::domain_error {
+public:
+    using std::domain_error::domain_error;
+};
+// format for the rows of a report table: a number wider than its conversion's width fills
+// the cell with "#" instead of pushing the columns apart, and a number that is not finite
+// throws NotFiniteCell instead of printing "inf" or "nan".
+std::string formatCells(std::string_view fmt, std::initializer_list<FmtArg> args);
 // "%W.Pf" of x.
 std::string fixed(double x, int width, int prec);
 

@@ -13,6 +13,7 @@ pkgs=(
   libzip-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev python3-xlwt
   python3-openpyxl
   xvfb xauth fonts-dejavu-core
+  time
 )
 
 missing=()

@@ -271,6 +271,8 @@ void InitialDataPage::runStudy(const Run& run) {
     try {
         app::StudyFile r = run();
         showStudy(std::move(r.bytes), r.complete);
+    } catch (const app::InputRefused& e) {
+        tell(asker_, qs(e.what()), Box::Error);
     } catch (const engine::EngineError&) {
         tell(asker_, qs(engine::kCalcErrorMessage), Box::Error);
     } catch (const model::FileError& e) {

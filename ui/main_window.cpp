@@ -259,6 +259,7 @@ void TForm1::updateTitle() {
 
 bool TForm1::start() {
     session_.loadConfig();
+    if (const std::string m = session_.configMessage(); !m.empty()) asker_->tell(m, Box::Warning);
     const auto& c = session_.config;
     // The free area of the screen the window was on (or the primary one), in the units Qt
     // places windows in, so a placement stored at another scaling still fits.
@@ -303,7 +304,8 @@ void TForm1::selectLine(int line) {
     if (line < 1 || line > set.LineCount) return;
     set.CurLine = line;
     linePage_->showCurrentLine();
-    if (measure::refreshLineStresses(set.line(line), session_.cats.clearances, session_.config.TDop) > 0)
+    if (!session_.calculationBlocked() &&
+        measure::refreshLineStresses(set.line(line), session_.cats.clearances, session_.config.TDop) > 0)
         session_.markModified();
     set.CurSpan[line] = 1;
     spanPage_->lineChanged();

@@ -192,14 +192,14 @@ TEST(SpanCommands, CancelledSeriesFileHoldsTheRowsSoFar) {
     EXPECT_EQ(text.substr(text.size() - 3), "|\r\n");  // no closing line
 }
 
-TEST(SpanCommands, FailedStudyLeavesTheFileAsItWas) {
+TEST(SpanCommands, RefusedStudyLeavesTheFileAsItWas) {
     Env e;
     app::InPlaceWorker worker;
     const fs::path file = e.data.path / "111.txt";
     testutil::writeBytes(file, {'o', 'l', 'd'});
     e.span(1).Alfv = std::nanf("");
-    EXPECT_THROW(app::calculationSeries(e.s, engine::SeriesSettings{}, file, worker), engine::EngineError);
-    EXPECT_THROW(app::latitudeSweep(e.s, file, worker), engine::EngineError);
+    EXPECT_THROW(app::calculationSeries(e.s, engine::SeriesSettings{}, file, worker), app::InputRefused);
+    EXPECT_THROW(app::latitudeSweep(e.s, file, worker), app::InputRefused);
     EXPECT_EQ(fileText(file), "old");
     e.span(1).Alfv = 90;
     EXPECT_THROW(app::latitudeSweep(e.s, e.data.path / "missing" / "111.txt", worker), model::FileError);

@@ -91,6 +91,81 @@ expect 2 "missing data folder" -- span-report "$demo" --line 1 --span 1 --data "
 one_line_stderr "missing data folder"
 cd - >/dev/null
 
+# What the tool promises when its data are not what they should be.
+corpus=$(cd "$(dirname "$0")/../../fuzz/corpus/calc" && pwd)
+mkdir -p "$tmp/data"
+for f in glld.cat hdg7.cat hdg6.cat "концевое оборудование.cat"; do cp "$data/$f" "$tmp/data/"; done
+cp "$demo" "$tmp/net.ksr"
+# A damaged catalogue the calculation needs: exit 2, one line naming it, nothing calculated.
+printf 'damaged' >"$tmp/data/glld.cat"
+expect 2 "damaged conductor catalogue" -- span-report "$tmp/net.ksr" --line 1 --span 4 --data "$tmp/data"
+one_line_stderr "damaged conductor catalogue"
+grep -q "glld.cat" "$tmp/err" && ok || bad "damaged catalogue not named: $(cat "$tmp/err")"
+[ ! -s "$tmp/out" ] && ok || bad "a report was printed from a damaged catalogue"
+expect 2 "check with a damaged conductor catalogue" -- check "$tmp/net.ksr" --data "$tmp/data"
+one_line_stderr "check with a damaged conductor catalogue"
+cp "$data/glld.cat" "$tmp/data/"
+head -c 1000 "$data/hdg7.cat" >"$tmp/data/hdg7.cat"
+expect 2 "damaged clearance tables" -- line-report "$tmp/net.ksr" --line 1 --data "$tmp/data"
+one_line_stderr "damaged clearance tables"
+grep -q "hdg7.cat" "$tmp/err" && ok || bad "damaged clearance tables not named: $(cat "$tmp/err")"
+cp "$data/hdg7.cat" "$tmp/data/"
+# A damaged ksr.cfg: a warning, the default used, the data folder left alone.
+python3 - "$tmp/data/ksr.cfg" <<'PY'
+import struct, sys
+b = bytearray(812); b[256] = 8; b[257:265] = b"glld.cat"; struct.pack_into("<f", b, 808, 500.0)
+open(sys.argv[1], "wb").write(b)
+PY
+expect 0 "damaged ksr.cfg" -- span-report "$tmp/net.ksr" --line 1 --span 4 --data "$tmp/data"
+grep -q "ksr: warning: ksr.cfg: .*TDop = 500" "$tmp/err" && ok || bad "ksr.cfg warning: $(cat "$tmp/err")"
+[ ! -e "$tmp/data/ksr.cfg.bad" ] && ok || bad "the batch tool wrote into the data folder"
+rm "$tmp/data/ksr.cfg"
+# Values no calculation can use: refused before it starts, the file left byte for byte.
+python3 - "$demo" "$tmp/absurd.ksr" <<'PY'
+import sys, struct
+b = bytearray(open(sys.argv[1], "rb").read())
+struct.pack_into("<f", b, 4 + 77 + 3 * 1561 + 876, 1e6)  # span 4: Iv
+open(sys.argv[2], "wb").write(b)
+PY
+cp "$tmp/absurd.ksr" "$tmp/absurd.before"
+expect 2 "absurd current" -- span-report "$tmp/absurd.ksr" --line 1 --span 4 --data "$tmp/data" --save
+grep -q "(ВЛ 1, пролёт 4): ток линии Iv = 1e+06 А" "$tmp/err" && ok || bad "absurd current message: $(cat "$tmp/err")"
+cmp -s "$tmp/absurd.ksr" "$tmp/absurd.before" && ok || bad "a refused --save changed the file"
+expect 2 "absurd current, line" -- line-report "$tmp/absurd.ksr" --line 1 --data "$tmp/data" --save
+cmp -s "$tmp/absurd.ksr" "$tmp/absurd.before" && ok || bad "a refused line --save changed the file"
+expect 1 "check lists the absurd current" -- check "$tmp/absurd.ksr" --data "$tmp/data"
+grep -q "ток линии Iv = 1e+06 А, допустимо 0 ≤ Iv ≤ 100000 А" "$tmp/out" && ok || bad "check: $(cat "$tmp/out")"
+expect 2 "series leaving its range" -- series "$tmp/net.ksr" --line 1 --span 4 --nt 3 --dt 500 --nv 1 --dv 0 \
+  --ni 1 --di 0 --data "$tmp/data" --out "$tmp/111.txt"
+grep -q "Серия расчётов: температура воздуха" "$tmp/err" && ok || bad "series message: $(cat "$tmp/err")"
+[ ! -e "$tmp/111.txt" ] && ok || bad "a refused series wrote its file"
+# The inputs that once hung: every command ends, the value is refused by the one that reads it.
+for f in "$corpus"/*-*.ksr; do
+  refused=0
+  for cmd in "line-report --line 1" "span-report --line 1 --span 1 --menu" "temp-report --line 1 --out $tmp/t.txt"; do
+    # shellcheck disable=SC2086
+    timeout 60 "$ksr" $cmd "$f" --data "$tmp/data" >/dev/null 2>"$tmp/err"; got=$?
+    [ "$got" -eq 0 ] || [ "$got" -eq 2 ] && ok || bad "$(basename "$f") $cmd: exit $got: $(cat "$tmp/err")"
+    grep -q "Пролёт 12 - 13 (ВЛ 1, пролёт 1)" "$tmp/err" && refused=1
+  done
+  [ "$refused" -eq 1 ] && ok || bad "$(basename "$f"): no command refused its value"
+done
+# Only regular files are read, and at once.
+mkfifo "$tmp/pipe.ksr"
+timeout 10 "$ksr" check "$tmp/pipe.ksr" >/dev/null 2>"$tmp/err"; got=$?
+[ "$got" -eq 2 ] && grep -q "FIFO" "$tmp/err" && ok || bad "FIFO: exit $got: $(cat "$tmp/err")"
+# A save through a link replaces the file it points to and keeps the link.
+mkdir -p "$tmp/real"; cp "$demo" "$tmp/real/net.ksr"; ln -s real/net.ksr "$tmp/link.ksr"
+expect 0 "save through a link" -- line-report "$tmp/link.ksr" --line 1 --data "$tmp/data" --save
+[ -L "$tmp/link.ksr" ] && ok || bad "the link was replaced by a file"
+cmp -s "$demo" "$tmp/real/net.ksr" && bad "the file behind the link was not saved" || ok
+# A command saving a line file waits for another one working on it (the folder's lock).
+mkdir -p "$tmp/locked"; cp "$demo" "$tmp/locked/net.ksr"
+flock "$tmp/locked" sleep 1 &
+sleep 0.2
+expect 0 "save waits for the lock" -- line-report "$tmp/locked/net.ksr" --line 1 --data "$tmp/data" --save
+wait
+
 if [ -n "$examples" ] && [ -f "$examples/net1/network.ksr" ]; then
   expect 0 "check example network" -- check "$examples/net1/network.ksr" --data "$examples/net1"
 fi

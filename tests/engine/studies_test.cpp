@@ -48,29 +48,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 }  // namespace
 
 TEST(Studies, FixedFormatterRoundsExactlyAsPrintf) {
-    const double special[] = {0.0,
-                              -0.0,
-                              0.5,
-                              1.5,
-                              2.5,
-                              0.125,
-                              0.375,
-                              -0.05,
-                              -0.004,
-                              1e-320,
-                              123456789,
-                              1e15,
-                              -1e300,
-                              1e300,
-                              99.995,
-                              0.045,
-                              2.675,
-                              1.005,
-                              1234.5,
-                              -2.5,
-                              std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity(),
-                              std::nan("")};
+    const double special[] = {0.0,       -0.0, 0.5,    1.5,   2.5,    0.125, 0.375, -0.05, -0.004, 1e-320,
+                              123456789, 1e15, -1e300, 1e300, 99.995, 0.045, 2.675, 1.005, 1234.5, -2.5};
     std::vector<double> values(std::begin(special), std::end(special));
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> wide(-5000, 5000);
@@ -84,8 +63,20 @@ TEST(Studies, FixedFormatterRoundsExactlyAsPrintf) {
             for (int width : {0, 8}) {
                 std::string got;
                 appendFixed(got, x, width, prec);
-                ASSERT_EQ(got, printfFixed(x, width, prec)) << x << " %" << width << "." << prec << "f";
+                // A number wider than its column fills it with "#" instead of pushing the
+                // columns of the table apart.
+                std::string want = printfFixed(x, width, prec);
+                if (width > 0 && want.size() > std::size_t(width)) want.assign(std::size_t(width), '#');
+                ASSERT_EQ(got, want) << x << " %" << width << "." << prec << "f";
             }
+}
+
+TEST(Studies, FixedFormatterRefusesNumbersThatAreNotFinite) {
+    for (double x : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")}) {
+        std::string got;
+        EXPECT_THROW(appendFixed(got, x, 8, 2), EngineError) << x;
+        EXPECT_TRUE(got.empty());
+    }
 }
 
 TEST(Studies, SeriesTextDoesNotDependOnTheThreads) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "model/bytes.h"
 #include "model/config.h"
@@ -91,4 +93,81 @@ TEST(Config, InstalledProgramUsesASeededUserFolder) {
     resolveDataFolder(program.path, user, false);
     auto bytes = readWholeFile(user / "glld.cat");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "edited");
+}
+
+TEST(Config, ValuesTheProgramCannotUseAreReplacedAndTheFileKeptAside) {
+    struct Case {
+        const char* name;
+        std::function<void(Config&)> damage;  // applied to a sound record
+        std::size_t size;                     // of the file written; 812 for the record
+        const char* said;                     // in the one problem reported
+        Config expected;                      // what the program then uses
+    };
+    Config sound;
+    sound.FileName = "/lines/net.ksr";
+    sound.TDop = 80;
+    sound.CatFile = "мои провода.cat";
+    auto with = [&](auto f) {
+        Config c = sound;
+        f(c);
+        return c;
+    };
+    const Case cases[] = {
+        {"size", [](Config&) {}, 500, "размер файла 500 байт вместо 812", Config{}},
+        {"TDop high", [](Config& c) { c.TDop = 300; }, 812, "TDop = 300 °C вне пределов 40..250",
+         with([](Config& c) { c.TDop = kDefaultTDop; })},
+        {"TDop low", [](Config& c) { c.TDop = 39.5f; }, 812, "TDop = 39.5",
+         with([](Config& c) { c.TDop = kDefaultTDop; })},
+        {"TDop NaN", [](Config& c) { c.TDop = std::nanf(""); }, 812, "TDop = не число",
+         with([](Config& c) { c.TDop = kDefaultTDop; })},
+        {"CatFile up", [](Config& c) { c.CatFile = "../glld.cat"; }, 812, "CatFile \"../glld.cat\"",
+         with([](Config& c) { c.CatFile = kDefaultCatFile; })},
+        {"CatFile absolute", [](Config& c) { c.CatFile = "/etc/passwd.cat"; }, 812, "CatFile \"/etc/passwd.cat\"",
+         with([](Config& c) { c.CatFile = kDefaultCatFile; })},
+        {"CatFile not .cat", [](Config& c) { c.CatFile = "glld.txt"; }, 812, "не имя файла *.cat",
+         with([](Config& c) { c.CatFile = kDefaultCatFile; })},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Config damaged = sound;
+        c.damage(damaged);
+        auto bytes = serializeConfig(damaged);
+        bytes.resize(c.size);
+        writeText(dir.path / "ksr.cfg", std::string(bytes.begin(), bytes.end()));
+        writeText(dir.path / "LODL.txt", "/lines\r\n2\r\n");
+
+        std::vector<std::string> peeked;
+        EXPECT_EQ(PeekConfig(dir.path, &peeked), c.expected) << c.name;  // the batch tool: a warning
+        EXPECT_FALSE(fs::exists(dir.path / "ksr.cfg.bad")) << c.name;    // and nothing written
+
+        auto lc = LoadConfig(dir.path);
+        ASSERT_EQ(lc.problems.size(), 1u) << c.name;
+        EXPECT_NE(lc.problems[0].find(c.said), std::string::npos) << lc.problems[0];
+        EXPECT_EQ(peeked, lc.problems) << c.name;
+        EXPECT_EQ(lc.config, c.expected) << c.name;
+        EXPECT_EQ(lc.folder.LineFolder, "/lines") << c.name;  // the folder file is not touched
+        EXPECT_EQ(lc.keptAs, dir.path / "ksr.cfg.bad");
+        EXPECT_EQ(readWholeFile(dir.path / "ksr.cfg.bad"), bytes) << c.name;
+        EXPECT_EQ(readWholeFile(dir.path / "ksr.cfg"), serializeConfig(c.expected)) << c.name;
+        EXPECT_TRUE(LoadConfig(dir.path).problems.empty()) << c.name;  // said once
+    }
+}
+
+TEST(Config, CatalogueNamesStayInTheDataFolder) {
+    for (const char* good : {"glld.cat", "мои провода.cat", "GLLD.CAT", "a.cat"})
+        EXPECT_TRUE(isPlainCatalogueName(good)) << good;
+    for (const char* bad : {"", ".cat", "..", "../glld.cat", "x/../glld.cat", "/etc/glld.cat", "sub/glld.cat",
+                            "C:\\glld.cat", "c:glld.cat", "glld.cat.txt", "glld", "gl\nld.cat"})
+        EXPECT_FALSE(isPlainCatalogueName(bad)) << bad;
+}
+
+TEST(Config, ASoundConfigurationSaysNothing) {
+    TempDir dir;
+    Config c;
+    c.TDop = 40;
+    SaveConfig(dir.path, c, FolderFile{"/x", 1});
+    auto lc = LoadConfig(dir.path);
+    EXPECT_TRUE(lc.problems.empty());
+    EXPECT_FALSE(lc.wroteDefaults);
+    EXPECT_FALSE(fs::exists(dir.path / "ksr.cfg.bad"));
 }

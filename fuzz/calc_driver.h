@@ -1,0 +1,117 @@
+#pragma once
+// Every calculation of the program on the first line of a line file image, as the fuzz
+// target and the test of its corpus run them: the span report (from the measurements and
+// from the stored state), the line report, the permissible-temperature report, the series
+// and the sweep, each by one and by two measurements. The values are not checked first:
+// the engine must end on its own. A calculation may fail only with the engine's error, and
+// the engine's own reports never show "inf", "nan" or a number wider than its column.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "catalogs/clearance_catalog.h"
+#include "engine/error.h"
+#include "engine/input_ranges.h"
+#include "engine/line_report.h"
+#include "engine/report.h"
+#include "engine/span_report.h"
+#include "engine/studies.h"
+#include "measure/flows.h"
+#include "model/bytes.h"
+#include "model/line_file.h"
+
+namespace fuzzcalc {
+
+// Clearances of a 110 kV line as the rules give them, the same for every voltage here.
+inline catalogs::ClearanceTables tables() {
+    catalogs::ClearanceTables t;
+    for (auto& row : t.GabGround) row = {7, 6, 5, 3};
+    for (auto& row : t.GabLines) row[0] = 3;
+    for (auto& row : t.GabObjects) row = {4, 8, 8, 8, 8, 0, 0};
+    catalogs::setDefaultRegions(t);
+    return t;
+}
+
+struct Outcome {
+    int ended = 0;               // calculations that came back
+    int reports = 0;             // reports made
+    int engineErrors = 0;        // calculations that ended with the engine's error
+    bool unsoundReport = false;  // a report of the engine shows a number it must not
+};
+
+// Runs them all; false when the image is no line file (nothing to calculate).
+inline bool runAll(std::span<const std::uint8_t> image, Outcome& out) {
+    std::vector<model::TyLine> lines;
+    try {
+        lines = model::parseLineFile(image, "fuzz.ksr");
+    } catch (const model::FormatError&) {
+        return false;
+    }
+    if (lines.size() < 2) return false;
+    static const catalogs::ClearanceTables kTables = tables();
+    model::TyLine line = lines[1];
+    // Two spans are enough for every path of the line report, and keep an input quick.
+    if (line.SpanCount > 2) {
+        line.SpanCount = 2;
+        line.Spans.resize(3);
+    }
+    auto sound = [&](const engine::Report& r) {
+        ++out.reports;
+        if (engine::reportCellProblem(r)) out.unsoundReport = true;
+    };
+    // The study tables: cells of fixed width, never "inf" or "nan".
+    auto studyRows = [&](const std::string& text) {
+        ++out.reports;
+        if (text.find("inf") != std::string::npos || text.find("nan") != std::string::npos) out.unsoundReport = true;
+    };
+    auto calculation = [&](auto&& f) {
+        try {
+            f();
+        } catch (const engine::EngineError&) {
+            ++out.engineErrors;
+        }
+        ++out.ended;
+    };
+    // The flows say an engine error as their message.
+    auto flow = [&](const auto& r) {
+        if (r.report) sound(r.report->report);
+        for (const auto& m : r.messages)
+            if (m.text == engine::kCalcErrorMessage) ++out.engineErrors;
+    };
+    for (const auto& s : lines[1].Spans) engine::spanInputProblems(s, engine::kAllInputs);
+    for (bool twoPoints : {false, true}) {
+        const engine::CalcContext ctx{&kTables, 70, twoPoints};
+        calculation([&] {
+            model::TySpan s = line.Spans[1];
+            flow(measure::spanCalculation(line, s, ctx, [](const std::string&) { return true; }));
+        });
+        calculation([&] {
+            model::TySpan s = line.Spans[1];
+            flow(measure::spanReportFromStoredState(line, s, ctx));
+        });
+        calculation([&] {
+            model::TyLine copy = line;
+            flow(measure::lineCalculationCore(copy, ctx, 1));
+        });
+        calculation([&] { sound(engine::permissibleTempReport(line, ctx, nullptr, 1)); });
+    }
+    calculation([&] {
+        engine::SeriesSettings k;
+        k.NT = k.NV = k.NI = 3;
+        k.dT = 10;
+        k.dV = 1;
+        k.dI = 100;
+        std::string text;
+        engine::appendSeriesRows(text, line.Spans[1], 70, k, "\n", 1);
+        studyRows(text);
+    });
+    calculation([&] {
+        std::string text;
+        engine::appendSweepRows(text, line.Spans[1], 70, "\n", 1);
+        studyRows(text);
+    });
+    return true;
+}
+
+}  // namespace fuzzcalc
