@@ -4,6 +4,7 @@
 
 #include "engine/error.h"
 #include "model/format.h"
+#include "model/text.h"
 
 namespace engine {
 
@@ -22,13 +23,6 @@ std::string cells(std::string_view fmt, std::initializer_list<model::FmtArg> arg
 }
 
 namespace {
-
-std::size_t charCount(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 bool isTableRow(std::string_view l) { return l.starts_with("|") || l.starts_with(" |"); }
 
@@ -66,7 +60,7 @@ std::optional<std::string> reportCellProblem(const Report& r) {
         const std::string_view l = r.lines[i].text;
         if (!isTableRow(l)) {
             rowWidth = 0;
-            ruleWidth = isRule(l) ? charCount(l) : 0;
+            ruleWidth = isRule(l) ? model::charCount(l) : 0;
             continue;
         }
         for (std::size_t a = 0, b; a < l.size(); a = b + 1) {
@@ -76,7 +70,7 @@ std::optional<std::string> reportCellProblem(const Report& r) {
                 return "line " + std::to_string(i + 1) + " of the report shows a number that is not finite";
         }
         if (!isNumberRow(l)) continue;
-        const std::size_t w = charCount(l);
+        const std::size_t w = model::charCount(l);
         if ((ruleWidth > 0 && w > ruleWidth) || (rowWidth > 0 && w != rowWidth))
             return "line " + std::to_string(i + 1) + " of the report is wider than the other rows of its table";
         rowWidth = w;

@@ -1,9 +1,14 @@
 #include "model/format.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+
+#include "model/text.h"
 
 namespace model {
 
@@ -31,21 +36,7 @@ std::string fmt(const char* format, ...) {
     return out;
 }
 
-}  // namespace model
-
-#include <algorithm>
-#include <cmath>
-#include <stdexcept>
-
-namespace model {
-
 namespace {
-std::size_t charCount(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 std::string padLeft(std::string s, int width) {
     std::size_t n = charCount(s);
     if (width > 0 && n < std::size_t(width)) s.insert(0, std::size_t(width) - n, ' ');

@@ -124,6 +124,13 @@ std::string fitText(std::string_view utf8, std::size_t maxChars) {
     return std::string(utf8.substr(0, i));
 }
 
+std::size_t charCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

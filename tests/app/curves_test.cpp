@@ -6,14 +6,15 @@
 
 #include "app/curves.h"
 #include "app/session.h"
+#include "built_files.h"
 #include "model/line_file.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
+using testutil::built;
+using testutil::demoFile;
 
 namespace {
-
-fs::path built(const char* name) { return fs::path(KSR_BUILD_DIR) / name; }
 
 // The demo network with the shipped catalogues.
 struct Demo {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/file_commands.h"
+#include "built_files.h"
 #include "model/files.h"
 #include "model/line_commands.h"
 #include "model/line_file.h"
@@ -15,12 +16,11 @@
 namespace fs = std::filesystem;
 using app::Answer;
 using app::FolderCheck;
+using testutil::built;
+using testutil::demoFile;
 using testutil::ScriptedAsker;
 
 namespace {
-
-fs::path built(const char* name) { return fs::path(KSR_BUILD_DIR) / name; }
-fs::path demoFile() { return built("demo") / "ВЛ 110 кВ Северная - Заречная.ksr"; }
 
 // A data folder with the shipped catalogues and a line folder holding the demo network as
 // "demo.ksr", opened as the window opens it at start-up.

@@ -12,6 +12,7 @@
 #include "app/curves.h"
 #include "app/excel_export.h"
 #include "app/file_commands.h"
+#include "built_files.h"
 #include "engine/error.h"
 #include "model/files.h"
 #include "model/line_file.h"
@@ -20,12 +21,11 @@
 
 namespace fs = std::filesystem;
 using app::Answer;
+using testutil::built;
+using testutil::demoFile;
 using testutil::ScriptedAsker;
 
 namespace {
-
-fs::path built(const char* name) { return fs::path(KSR_BUILD_DIR) / name; }
-fs::path demoFile() { return built("demo") / "ВЛ 110 кВ Северная - Заречная.ksr"; }
 
 struct Env {
     testutil::TempDir data, lines;

@@ -7,6 +7,7 @@
 #include "app/calculations.h"
 #include "app/file_commands.h"
 #include "app/span_commands.h"
+#include "built_files.h"
 #include "engine/error.h"
 #include "engine/measurements.h"
 #include "model/files.h"
@@ -16,10 +17,10 @@
 
 namespace fs = std::filesystem;
 using app::Answer;
+using testutil::built;
+using testutil::demoFile;
 
 namespace {
-
-fs::path built(const char* name) { return fs::path(KSR_BUILD_DIR) / name; }
 
 // The demo network opened as the window opens it, line 1 current.
 struct Env {

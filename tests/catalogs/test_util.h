@@ -16,6 +16,7 @@ struct TempDir {
         std::filesystem::create_directories(path);
     }
     ~TempDir() { std::filesystem::remove_all(path); }
+    std::filesystem::path operator/(const std::string& name) const { return path / name; }
 };
 
 inline void writeBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& b) {

@@ -12,28 +12,16 @@
 #include "model/line_file.h"
 #include "model/record_fields.h"
 #include "release19_writer.h"
+#include "test_util.h"
 
 using namespace convert;
 using Outcome = FileResult::Outcome;
 namespace fs = std::filesystem;
+using testutil::TempDir;
+using testutil::writeBytes;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int counter = 0;
-        path =
-            fs::temp_directory_path() / ("ksr_convert_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path operator/(const std::string& name) const { return path / name; }
-};
-
-void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 std::vector<std::uint8_t> readBytes(const fs::path& p) { return model::readWholeFile(p); }
 
 model::TyConductor conductor(const std::string& mark, float sAl) {

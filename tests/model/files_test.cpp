@@ -19,27 +19,15 @@
 #include "model/bytes.h"
 #include "model/files.h"
 #include "model/line_file.h"
+#include "test_util.h"
 
 using namespace model;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testutil::TempDir;
+using testutil::writeBytes;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int counter = 0;
-        path =
-            fs::temp_directory_path() / ("ksr_files_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
