@@ -36,7 +36,7 @@ void Session::loadConfig() {
 std::string Session::configMessage() const {
     if (configProblems.empty()) return {};
     std::string text;
-    for (const auto& p : configProblems) text += p + "\n";
+    for (const auto& p : configProblems) text += p + ".\n";
     if (!configKeptAs.empty()) text += "Повреждённый файл сохранён как " + model::pathText(configKeptAs) + ".";
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
