@@ -54,12 +54,7 @@ InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& a
     lineBox_->setToolTip(QStringLiteral("Выберите ВЛ"));
     connect(lineBox_, &QComboBox::activated, this, [this](int i) { selectLine(i + 1); });
     left->addWidget(lineBox_);
-    spanList_ = new QListWidget;
-    spanList_->setObjectName("ListBox1");
-    spanList_->setToolTip(QStringLiteral("Список пролетов"));
-    spanList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    spanList_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    spanList_->setUniformItemSizes(true);
+    spanList_ = new SpanList("ListBox1");
     connect(spanList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!filling_ && row >= 0) selectSpan(row + 1);
     });
@@ -219,23 +214,15 @@ void InitialDataPage::focusCurrentSpan() {
     const int row = session_.set.CurSpan[session_.set.CurLine] - 1;
     if (spanList_->currentRow() == row) return;
     ++filling_;
-    spanList_->setCurrentRow(row);
-    spanList_->scrollToItem(spanList_->currentItem());
+    spanList_->showRow(row);
     --filling_;
 }
 
 void InitialDataPage::pageFill() {
     const auto& set = session_.set;
     ++filling_;
-    lineBox_->clear();
-    for (int l = 1; l <= set.LineCount; ++l) lineBox_->addItem(qs(engine::lineTitle(set.line(l))));
-    lineBox_->setCurrentIndex(set.CurLine - 1);
-    spanList_->clear();
-    if (const model::TyLine* line = app::currentLine(session_))
-        for (int k = 1; k <= line->SpanCount; ++k) {
-            const model::TySpan& s = line->Spans[std::size_t(k)];
-            spanList_->addItem(qs(model::format("%5s - %5s", {s.Nop1, s.Nop2})));
-        }
+    fillLineBox(lineBox_, set);
+    spanList_->fill(app::currentLine(session_));
     --filling_;
     fillFields(Formats::PageFill);
     focusCurrentSpan();

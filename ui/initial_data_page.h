@@ -8,13 +8,13 @@
 #include "app/session.h"
 #include "engine/studies.h"
 #include "ui/qt_asker.h"
+#include "ui/span_list.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QSpinBox;
 
 namespace ui {
@@ -69,7 +69,7 @@ private:
     engine::SeriesSettings settings_;
     int filling_ = 0;
     QComboBox* lineBox_ = nullptr;
-    QListWidget* spanList_ = nullptr;
+    SpanList* spanList_ = nullptr;
     std::vector<NumberField> numbers_;
     QButtonGroup* sky_ = nullptr;
     QCheckBox* sourceConditions_ = nullptr;

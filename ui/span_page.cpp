@@ -122,12 +122,7 @@ void SpanPage::build() {
         [this] { insertSpan(); });
     add("SpeedButton14", QStringLiteral("Удалить пролет из списка"), QStyle::SP_TrashIcon, [this] { deleteSpan(); });
     left->addWidget(bar);
-    spanList_ = new QListWidget;
-    spanList_->setObjectName("ListBoxSpRp");
-    spanList_->setToolTip(QStringLiteral("Список пролетов"));
-    spanList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    spanList_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    spanList_->setUniformItemSizes(true);
+    spanList_ = new SpanList("ListBoxSpRp");
     connect(spanList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!filling_ && row >= 0) selectSpan(row + 1);
     });
@@ -349,10 +344,6 @@ void SpanPage::build() {
     grid->setRowStretch(6, 1);
 }
 
-QString SpanPage::spanItemText(const model::TySpan& s) const {
-    return qs(model::format("%5s - %5s", {s.Nop1, s.Nop2}));
-}
-
 bool SpanPage::twoPointMethod() const { return twoZam_->isChecked(); }
 
 void SpanPage::setTwoPointMethod(bool two) {
@@ -400,7 +391,7 @@ void SpanPage::writeTowerNumber(QLineEdit* e, bool first) {
     }
     session_.markModified();
     if (QListWidgetItem* item = spanList_->item(session_.set.CurSpan[session_.set.CurLine] - 1))
-        item->setText(spanItemText(*s));
+        item->setText(SpanList::itemText(*s));
 }
 
 void SpanPage::fillFields() {
@@ -492,20 +483,15 @@ void SpanPage::focusCurrentSpan() {
     const int row = session_.set.CurSpan[session_.set.CurLine] - 1;
     if (!app::currentSpan(session_) || spanList_->currentRow() == row) return;
     ++filling_;
-    spanList_->setCurrentRow(row);
-    spanList_->scrollToItem(spanList_->currentItem());
+    spanList_->showRow(row);
     --filling_;
 }
 
 void SpanPage::pageFill() {
     const auto& set = session_.set;
     ++filling_;
-    lineBox_->clear();
-    for (int l = 1; l <= set.LineCount; ++l) lineBox_->addItem(qs(engine::lineTitle(set.line(l))));
-    lineBox_->setCurrentIndex(set.CurLine - 1);
-    spanList_->clear();
-    if (const model::TyLine* line = app::currentLine(session_))
-        for (int k = 1; k <= line->SpanCount; ++k) spanList_->addItem(spanItemText(line->Spans[std::size_t(k)]));
+    fillLineBox(lineBox_, set);
+    spanList_->fill(app::currentLine(session_));
     conductor_->clear();
     const auto& cat = session_.cats.conductors;
     for (int k = 1; k <= cat.CatCount; ++k) conductor_->addItem(qs(catalogs::ConductorListText(cat.Cat[k])));

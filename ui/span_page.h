@@ -11,10 +11,10 @@
 #include "app/session.h"
 #include "app/span_commands.h"
 #include "ui/qt_asker.h"
+#include "ui/span_list.h"
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
 class QSpinBox;
 class QRadioButton;
 class QLabel;
@@ -96,7 +96,6 @@ private:
     void writeTowerNumber(QLineEdit* e, bool first);
     // Applies edit to the current span and, when the user made it, to every selected span.
     void editSpans(bool toSelected, const std::function<bool(model::TySpan&)>& edit);
-    QString spanItemText(const model::TySpan& s) const;
     void focusCurrentSpan();
 
     TForm1& window_;
@@ -107,7 +106,7 @@ private:
     QString pendingError_;
 
     QComboBox* lineBox_ = nullptr;
-    QListWidget* spanList_ = nullptr;
+    SpanList* spanList_ = nullptr;
     QLineEdit* nop1_ = nullptr;
     QLineEdit* nop2_ = nullptr;
     QLineEdit* comm_ = nullptr;

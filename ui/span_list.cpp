@@ -1,0 +1,40 @@
+#include "ui/span_list.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+
+#include "engine/report.h"
+#include "model/format.h"
+#include "ui/qt_asker.h"
+
+namespace ui {
+
+SpanList::SpanList(const char* objectName, QWidget* parent) : QListWidget(parent) {
+    setObjectName(objectName);
+    setToolTip(QStringLiteral("Список пролетов"));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The "%5s - %5s" rows line up only in a fixed-width font.
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setUniformItemSizes(true);
+}
+
+QString SpanList::itemText(const model::TySpan& s) { return qs(model::format("%5s - %5s", {s.Nop1, s.Nop2})); }
+
+void SpanList::fill(const model::TyLine* line) {
+    clear();
+    if (!line) return;
+    for (int k = 1; k <= line->SpanCount; ++k) addItem(itemText(line->Spans[std::size_t(k)]));
+}
+
+void SpanList::showRow(int row) {
+    setCurrentRow(row);
+    scrollToItem(currentItem());
+}
+
+void fillLineBox(QComboBox* box, const model::LineSet& set) {
+    box->clear();
+    for (int l = 1; l <= set.LineCount; ++l) box->addItem(qs(engine::lineTitle(set.line(l))));
+    box->setCurrentIndex(set.CurLine - 1);
+}
+
+}  // namespace ui

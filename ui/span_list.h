@@ -1,0 +1,27 @@
+#pragma once
+// The list of a line's spans ("1 - 2") beside the fields of pages 2 and 3, and the box that
+// chooses the line above it.
+#include <QListWidget>
+
+#include "model/line_set.h"
+
+class QComboBox;
+
+namespace ui {
+
+class SpanList : public QListWidget {
+    Q_OBJECT
+public:
+    // Several spans may be selected; the current one is what the page shows.
+    SpanList(const char* objectName, QWidget* parent = nullptr);
+    // One row per span of line (none without a line).
+    void fill(const model::TyLine* line);
+    // Makes row (0-based) current and scrolls to it; the caller keeps its own handler quiet.
+    void showRow(int row);
+    static QString itemText(const model::TySpan& s);
+};
+
+// The lines of set as the line box shows them, the current one chosen.
+void fillLineBox(QComboBox* box, const model::LineSet& set);
+
+}  // namespace ui
