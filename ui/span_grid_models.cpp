@@ -147,16 +147,10 @@ bool MeasurementModel::setData(const QModelIndex& index, const QVariant& value, 
 // ---- Measurement points
 
 PointModel::PointModel(app::Session& s, QObject* parent)
-    : SpanGridModel(s,
+    : SlotGridModel(s,
                     {QStringLiteral("Расстояние до замера"), QStringLiteral("Габарит замера"),
                      QStringLiteral("Высота над уровнем моря ")},
-                    parent) {}
-
-void PointModel::setRows(int rows) {
-    beginResetModel();
-    rows_ = std::clamp(rows, 0, model::kMaxPoints);
-    endResetModel();
-}
+                    2, model::kMaxPoints, parent) {}
 
 QVariant PointModel::data(const QModelIndex& index, int role) const {
     const model::TySpan* s = span();
@@ -185,16 +179,16 @@ bool PointModel::setData(const QModelIndex& index, const QVariant& value, int ro
 // ---- Obstacles
 
 ObstacleModel::ObstacleModel(app::Session& s, QObject* parent)
-    : SpanGridModel(s,
+    : SlotGridModel(s,
                     {QStringLiteral("Расстояние до препятствия"), QStringLiteral("Габарит от провода до земли"),
                      QStringLiteral("Высота препятствия"), QStringLiteral("Тип припяствия"),
                      QStringLiteral("Габарит между проводом и пересекаемым объектом"),
                      QStringLiteral("Высота над уровнем моря в месте пересечения"), QStringLiteral("Тип препятствия")},
-                    parent) {}
+                    0, model::kMaxPrep, parent) {}
 
-void ObstacleModel::setRows(int rows) {
+void SlotGridModel::setRows(int rows) {
     beginResetModel();
-    rows_ = std::clamp(rows, 0, model::kMaxPrep);
+    rows_ = std::clamp(rows, 0, maxRows_);
     endResetModel();
 }
 

@@ -56,45 +56,48 @@ public:
     int measurements() const;
 };
 
+// A grid over the numbered slots of a span (measurement points, obstacles): as many rows
+// as the window shows, up to the slots there are, editable only while the window edits.
+class SlotGridModel : public SpanGridModel {
+    Q_OBJECT
+public:
+    SlotGridModel(app::Session& s, QStringList headers, int rows, int maxRows, QObject* parent)
+        : SpanGridModel(s, std::move(headers), parent), rows_(rows), maxRows_(maxRows) {}
+    int rowCount(const QModelIndex& = {}) const override { return rows_; }
+    int rows() const { return rows_; }
+    void setRows(int rows);
+    void setEditable(bool on) { editable_ = on; }
+    bool editable() const { return editable_; }
+
+private:
+    int rows_;
+    const int maxRows_;
+
+protected:
+    bool editable_ = false;
+};
+
 // The measurement points of "Установка замеров": the rows the window shows.
-class PointModel : public SpanGridModel {
+class PointModel : public SlotGridModel {
     Q_OBJECT
 public:
     enum Column { L, Gab, Hsea, Count };
     PointModel(app::Session& s, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& = {}) const override { return rows_; }
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    int rows() const { return rows_; }
-    void setRows(int rows);
-    void setEditable(bool on) { editable_ = on; }
-    bool editable() const { return editable_; }
-
-private:
-    int rows_ = 2;
-    bool editable_ = false;
 };
 
 // The obstacles of "Задать препятсвия". Column KindNo (the kind as a number) is hidden.
-class ObstacleModel : public SpanGridModel {
+class ObstacleModel : public SlotGridModel {
     Q_OBJECT
 public:
     enum Column { Lprep, GabZem, Hprep, KindNo, GabPrep, HseaPrep, Kind, Count };
     ObstacleModel(app::Session& s, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& = {}) const override { return rows_; }
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Numbers (double) for the number columns, the kind number for KindNo and Kind.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    int rows() const { return rows_; }
-    void setRows(int rows);
-    void setEditable(bool on) { editable_ = on; }
-    bool editable() const { return editable_; }
-
-private:
-    int rows_ = 0;
-    bool editable_ = false;
 };
 
 // The ground profile of "Профиль трассы": as many rows as "Количество участков" (one blank
