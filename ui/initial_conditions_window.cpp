@@ -25,6 +25,7 @@
 #include "model/span_edits.h"
 #include "ui/span_delegates.h"
 #include "ui/span_grid_models.h"
+#include "ui/span_widgets.h"
 #include "ui/thread_worker.h"
 
 namespace ui {
@@ -88,15 +89,8 @@ TFormRU::TFormRU(app::Session& session, Asker& asker, std::function<void()> save
     bl->addWidget(grid_, 1);
 
     auto* bottom = new QHBoxLayout;
-    auto* skyBox = new QGroupBox(QStringLiteral("Чистота воздуха"));
-    skyBox->setObjectName("RadioGroupZamTzv");
-    auto* skyLay = new QVBoxLayout(skyBox);
     sky_ = new QButtonGroup(this);
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QRadioButton(qs(model::kClearnessText[i]));
-        sky_->addButton(b, i);
-        skyLay->addWidget(b);
-    }
+    auto* skyBox = skyChoiceBox("RadioGroupZamTzv", sky_);
     connect(sky_, &QButtonGroup::idClicked, this, [this](int id) {
         model::TySpan* s = app::currentSpan(session_);
         if (s && model::setMeasurementSky(*s, std::max(curZam_, 1), id)) session_.markModified();

@@ -88,15 +88,8 @@ InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& a
         });
     }
     middle->addWidget(conditions);
-    auto* skyBox = new QGroupBox(QStringLiteral("Чистота воздуха"));
-    skyBox->setObjectName("RadioGroup1");
-    auto* skyLay = new QVBoxLayout(skyBox);
     sky_ = new QButtonGroup(this);
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QRadioButton(qs(model::kClearnessText[i]));
-        sky_->addButton(b, i);
-        skyLay->addWidget(b);
-    }
+    auto* skyBox = skyChoiceBox("RadioGroup1", sky_);
     connect(sky_, &QButtonGroup::idClicked, this, [this](int id) {
         model::TySpan* s = app::currentSpan(session_);
         if (s && model::setSpanChoice(*s, model::SpanChoice::Tzv, id)) session_.markModified();

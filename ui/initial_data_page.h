@@ -8,7 +8,7 @@
 #include "app/session.h"
 #include "engine/studies.h"
 #include "ui/qt_asker.h"
-#include "ui/span_list.h"
+#include "ui/span_widgets.h"
 
 class QButtonGroup;
 class QCheckBox;

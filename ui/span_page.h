@@ -11,7 +11,7 @@
 #include "app/session.h"
 #include "app/span_commands.h"
 #include "ui/qt_asker.h"
-#include "ui/span_list.h"
+#include "ui/span_widgets.h"
 
 class QComboBox;
 class QLineEdit;

@@ -12,6 +12,7 @@
 #include "model/files.h"
 #include "model/line_file.h"
 #include "release19_writer.h"
+#include "test_util.h"
 
 namespace fs = std::filesystem;
 using ksrconv::TFormConv;
@@ -28,11 +29,7 @@ public:
     std::optional<QString> chooseCatalogue(QWidget*, const QString&) override { return catalogue; }
 };
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("ksr_convwin_" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testutil::TempDir;
 
 void writeOld(const fs::path& p, std::int32_t spanCount, std::int32_t clearness) {
     release19::Line line;

@@ -7,21 +7,9 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "test_util.h"
 
 namespace testutil {
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        static int n = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("ksr_excel_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
 
 // A zip archive of the given entries, made by libzip.
 inline std::vector<std::uint8_t> zipOf(const std::map<std::string, std::string>& entries) {

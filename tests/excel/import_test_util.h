@@ -11,21 +11,11 @@
 #include "catalogs/catalogues.h"
 #include "excel/import_read.h"
 #include "import_workbooks.h"
+#include "test_util.h"
 
 namespace importtest {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        static int n = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("ksr_import_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using testutil::TempDir;
 
 // The catalogues built beside the programs (АС 240/32 and АС 300/39 among them).
 inline const catalogs::Catalogues& shipped() {

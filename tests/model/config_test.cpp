@@ -9,17 +9,13 @@
 #include "model/bytes.h"
 #include "model/config.h"
 #include "model/files.h"
+#include "test_util.h"
 
 using namespace model;
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path =
-        fs::temp_directory_path() / ("ksr_cfg_" + std::to_string(::getpid()) + "_" + std::to_string(::rand()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testutil::TempDir;
 void writeText(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 }  // namespace
 

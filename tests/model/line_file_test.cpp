@@ -5,26 +5,16 @@
 
 #include "model/bytes.h"
 #include "model/files.h"
+#include "model/line_commands.h"
 #include "model/line_file.h"
+#include "test_util.h"
 
 using namespace model;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path =
-            fs::temp_directory_path() / ("ksr_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-};
+using testutil::TempDir;
 
 LineSet sample() {
     LineSet set;
@@ -205,8 +195,6 @@ TEST(LineFile, UnreadableFileNamesItself) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/x.ksr"), std::string::npos);
     }
 }
-
-#include "model/line_commands.h"
 
 TEST(LineCommands, SaveNewDelete) {
     TempDir dir;

@@ -10,6 +10,7 @@
 
 #include "app/session.h"
 #include "model/config.h"
+#include "test_util.h"
 #include "ui/main_window.h"
 #include "ui/qt_asker.h"
 
@@ -50,15 +51,7 @@ public:
     }
 };
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("ksr_ui_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testutil::TempDir;
 
 // A data folder with the shipped catalogues and LODL.txt naming lineFolder.
 inline void seed(const fs::path& data, const fs::path& lineFolder, int index = 0) {

@@ -1,4 +1,6 @@
 #pragma once
+// Helpers every test program may use: a temporary folder removed with its contents, and
+// raw bytes written to a file.
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +14,12 @@ struct TempDir {
     TempDir() {
         static int n = 0;
         path = std::filesystem::temp_directory_path() /
-               ("ksr_cat_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+               ("ksr_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         std::filesystem::create_directories(path);
     }
     ~TempDir() { std::filesystem::remove_all(path); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     std::filesystem::path operator/(const std::string& name) const { return path / name; }
 };
 

@@ -1,11 +1,13 @@
 #pragma once
-// The list of a line's spans ("1 - 2") beside the fields of pages 2 and 3, and the box that
-// chooses the line above it.
+// Widgets more than one span window has: the list of a line's spans ("1 - 2") with the box
+// that chooses the line above it, and the air clearness choice.
 #include <QListWidget>
 
 #include "model/line_set.h"
 
+class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 
 namespace ui {
 
@@ -23,5 +25,8 @@ public:
 
 // The lines of set as the line box shows them, the current one chosen.
 void fillLineBox(QComboBox* box, const model::LineSet& set);
+
+// "Чистота воздуха": a box of the four sky states, their buttons in group with ids 0..3.
+QGroupBox* skyChoiceBox(const char* objectName, QButtonGroup* group);
 
 }  // namespace ui

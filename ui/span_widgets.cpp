@@ -1,7 +1,11 @@
-#include "ui/span_list.h"
+#include "ui/span_widgets.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "engine/report.h"
 #include "model/format.h"
@@ -35,6 +39,18 @@ void fillLineBox(QComboBox* box, const model::LineSet& set) {
     box->clear();
     for (int l = 1; l <= set.LineCount; ++l) box->addItem(qs(engine::lineTitle(set.line(l))));
     box->setCurrentIndex(set.CurLine - 1);
+}
+
+QGroupBox* skyChoiceBox(const char* objectName, QButtonGroup* group) {
+    auto* box = new QGroupBox(QStringLiteral("Чистота воздуха"));
+    box->setObjectName(objectName);
+    auto* lay = new QVBoxLayout(box);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QRadioButton(qs(model::kClearnessText[i]));
+        group->addButton(b, i);
+        lay->addWidget(b);
+    }
+    return box;
 }
 
 }  // namespace ui
