@@ -132,10 +132,10 @@ bool Session::changedOnDisk() const {
 }
 
 void Session::open(const std::filesystem::path& file) {
-    const std::string name = model::fitText(file.string(), 255);
     catalogs::OpenLineFile(set, file, cats.conductors);
-    // Only a file that was read becomes the one Save and exit write to.
-    config.FileName = name;
+    // Only a file that was read becomes the one Save and exit write to; the path is kept
+    // whole (ksr.cfg stores it only when it fits).
+    config.FileName = file.string();
     for (int li = 1; li <= set.LineCount; ++li) model::normalizeVoltage(set.line(li));
     markSaved();
     rememberStamp();
@@ -148,7 +148,7 @@ void Session::saveTo(const std::filesystem::path& file) {
         model::LineFileLock lock(file, model::kWindowLockWait);
         model::WriteLineFile(file, set);
     }
-    config.FileName = model::fitText(file.string(), 255);
+    config.FileName = file.string();
     markSaved();
     rememberStamp();
 }
@@ -164,6 +164,7 @@ BatchLoad openBatchSession(Session& s, const std::filesystem::path& lineFile, in
     BatchLoad out = openBatchCatalogues(s, rulesEdition);
     if (!std::filesystem::exists(lineFile))
         throw std::runtime_error("cannot open " + lineFile.string() + ": no such file");
+    // Read as stored: the batch tool reports what the file holds (no voltage normalised).
     catalogs::OpenLineFile(s.set, lineFile, s.cats.conductors);
     s.config.FileName = lineFile.string();
     s.markSaved();

@@ -17,10 +17,27 @@ namespace model {
 const char* const kReferenceFiles[] = {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat",
                                        "LODL.txt", nullptr};
 
+namespace {
+
+// The open file's path as the field can hold it. A path that is too long, or has a
+// character CP1251 lacks, is not stored cut: the next start would open another file, so
+// none is stored.
+std::string storableFileName(const std::string& path) {
+    if (charCount(path) > 255) return {};
+    try {
+        utf8ToCp1251(path);
+    } catch (const TextError&) {
+        return {};
+    }
+    return path;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> serializeConfig(const Config& c) {
     std::vector<std::uint8_t> out;
     ByteWriter w(out);
-    w.sstr(c.FileName, 255);
+    w.sstr(storableFileName(c.FileName), 255);
     w.sstr(c.CatFile, 255);
     w.sstr(c.RezFile, 255);
     w.i32(c.WinLeft);

@@ -262,3 +262,18 @@ TEST(FileCommands, ACopiedProgramFolderOpensItsOwnDemo) {
     EXPECT_EQ(app::checkLineFolder(s, asker), FolderCheck::Ready);
     EXPECT_EQ(s.openFile(), copy.path / "demo" / demoFile().filename());
 }
+
+TEST(FileCommands, AFileInAFolderWhoseNameCP1251CannotHoldOpensAndSaves) {
+    Env e;
+    ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+    const fs::path folder = e.lines.path / "Café";
+    fs::create_directories(folder);
+    fs::copy_file(e.demo(), folder / "сеть.ksr");
+    e.s.open(folder / "сеть.ksr");
+    EXPECT_EQ(e.s.openFile(), folder / "сеть.ksr");
+    e.edit();
+    EXPECT_TRUE(app::save(e.s, e.asker));
+    EXPECT_EQ(model::ReadLineFile(folder / "сеть.ksr")[1].NameTo, "ПС Изменённая");
+    EXPECT_FALSE(e.s.hasUnsavedChanges());
+    EXPECT_EQ(e.s.openFile(), folder / "сеть.ksr");
+}

@@ -50,6 +50,17 @@ TEST(Config, StoredSettingsAreKept) {
     EXPECT_EQ(lc.folder.FileIndex, 3);
 }
 
+TEST(Config, AnOpenFilePathTheFieldCannotHoldIsNotStoredCut) {
+    // Stored cut, the next start would open another file, or the save would fail.
+    for (const std::string& name : {std::string("/home/u/Café/сеть.ksr"), "/data/" + std::string(260, 'x') + ".ksr"}) {
+        TempDir dir;
+        Config c;
+        c.FileName = name;
+        SaveConfig(dir.path, c, FolderFile{"/data/lines", 0});
+        EXPECT_EQ(LoadConfig(dir.path).config.FileName, "") << name.substr(0, 20);
+    }
+}
+
 TEST(Config, FolderFileRules) {
     TempDir dir;
     SaveConfig(dir.path, Config{}, FolderFile{"x", 0});
