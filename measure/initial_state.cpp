@@ -98,26 +98,28 @@ std::optional<std::string> calculateInitialState(model::TySpan& s, const engine:
 namespace measure {
 
 int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& tables, float TDop) {
-    int refreshed = 0;
+    int changed = 0;
     for (int k = 1; k <= line.SpanCount; ++k) {
         model::TySpan& s = line.Spans[std::size_t(k)];
         if (s.Lpr == 0 || s.Hpr1 == 0 || s.Hpr2 == 0 || s.Zam[1].DateTime == kNoRefreshDate) continue;
+        const model::TySpan original = s;
         if (s.RegV < 1 || s.RegV > 7) s.RegV = 1;
         if (s.RegG < 1 || s.RegG > 7) s.RegG = 1;
         // Values no calculation can use leave the span as it is, as an error would.
-        if (!engine::spanInputProblems(s, engine::kRecomputingInputs).empty()) continue;
-        engine::CalcContext ctx{&tables, TDop, model::suggestsTwoPointMethod(s)};
-        model::TySpan before = s;
-        try {
-            restoreTvF1(s);
-            measurementTemperature(s, 1);
-            BitBtnRsNuClick2(s, ctx);
-            ++refreshed;
-        } catch (const engine::EngineError&) {
-            s = before;
+        if (engine::spanInputProblems(s, engine::kRecomputingInputs).empty()) {
+            engine::CalcContext ctx{&tables, TDop, model::suggestsTwoPointMethod(s)};
+            const model::TySpan before = s;
+            try {
+                restoreTvF1(s);
+                measurementTemperature(s, 1);
+                BitBtnRsNuClick2(s, ctx);
+            } catch (const engine::EngineError&) {
+                s = before;
+            }
         }
+        if (!(s == original)) ++changed;
     }
-    return refreshed;
+    return changed;
 }
 
 }  // namespace measure

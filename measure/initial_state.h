@@ -43,7 +43,7 @@ inline constexpr double kNoRefreshDate = 42353.607107;
 // suspension heights and a usable first measurement gets its initial state recomputed
 // (regions outside 1..7 become 1; the method follows the span's measurement points);
 // errors, and values no calculation can use (engine/input_ranges.h), leave that span as it is. Returns the number of
-// spans refreshed.
+// spans that changed: a refresh that stores what the span already held changes nothing.
 int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& tables, float TDop);
 
 }  // namespace measure

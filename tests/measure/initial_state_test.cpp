@@ -90,3 +90,15 @@ TEST(InitialState, CalculationKeepsTheUsersProfile) {
     EXPECT_GT(s.Si, 1);
     EXPECT_EQ(s.Tv, s.Zam[1].Ta);  // the stress holds at the measurement's air temperature
 }
+
+TEST(InitialState, ChoosingALineAgainChangesNothing) {
+    // The line list refreshes the stresses whenever a line is chosen; only a refresh that
+    // changed a span may mark the network modified.
+    const auto t = fixtures::tables();
+    model::TyLine line = fixtures::line110();
+    line.Spans[1] = measuredSpan();
+    EXPECT_EQ(refreshLineStresses(line, t, 70), 1);
+    const model::TyLine refreshed = line;
+    EXPECT_EQ(refreshLineStresses(line, t, 70), 0);
+    EXPECT_TRUE(line == refreshed);
+}
