@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -132,6 +133,8 @@ std::filesystem::path followLinks(const std::filesystem::path& path) {
 namespace {
 
 constexpr const char* kTempMark = ".ksrsave-";
+// The kinds of file earlier releases saved through a ".tmp" temporary.
+constexpr const char* kOwnExtensions[] = {".ksr", ".cat", ".cfg", ".txt", ".xlsx"};
 
 bool allDigits(std::string_view s) {
     if (s.empty()) return false;
@@ -147,10 +150,14 @@ bool isSaveTemporaryName(const std::string& name) {
     const std::string_view n(name);
     if (auto k = n.rfind(kTempMark); k != std::string_view::npos && k > 0)
         return allDigits(n.substr(k + std::strlen(kTempMark)));
-    // Earlier releases: "." + name + ".tmp" + up to six digits.
+    // Earlier releases: "." + name + ".tmp" + up to six digits, name one of the files this
+    // program writes; another program's or the user's ".x.tmp1" is not ours to remove.
     if (auto k = n.rfind(".tmp"); k != std::string_view::npos && k > 1) {
         const auto digits = n.substr(k + 4);
-        return digits.size() <= 6 && allDigits(digits);
+        const auto stem = n.substr(1, k - 1);
+        const bool ours = std::any_of(std::begin(kOwnExtensions), std::end(kOwnExtensions),
+                                      [&](const char* ext) { return stem.ends_with(ext); });
+        return ours && digits.size() <= 6 && allDigits(digits);
     }
     return false;
 }

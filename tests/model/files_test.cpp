@@ -150,12 +150,14 @@ TEST(Files, TheNextSaveRemovesWhatAKilledSaveLeftButNotARunningOne) {
     writeBytes(killed, bytesOf("half a file"));
     writeBytes(older, bytesOf("half"));
     writeBytes(dir.path / ".profile.tmp", bytesOf("not ours"));
-    AtomicFileWriter running(dir.path / "busy.ksr");  // holds its lock: still writing
+    writeBytes(dir.path / ".notes.tmp12", bytesOf("not ours either"));  // no file kind of ours
+    AtomicFileWriter running(dir.path / "busy.ksr");                    // holds its lock: still writing
     running.write(bytesOf("in progress"));
     writeFileAtomically(dir.path / "net.ksr", bytesOf("whole"));
     EXPECT_FALSE(fs::exists(killed));
     EXPECT_FALSE(fs::exists(older));
     EXPECT_TRUE(fs::exists(dir.path / ".profile.tmp"));
+    EXPECT_TRUE(fs::exists(dir.path / ".notes.tmp12"));
     EXPECT_TRUE(fs::exists(running.temporaryPath()));
     running.commit();
     EXPECT_EQ(readWholeFile(dir.path / "busy.ksr"), bytesOf("in progress"));
