@@ -143,10 +143,8 @@ TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, co
     if (s.set.LineCount < 1) return out;
     const int first = allLines ? 1 : s.set.CurLine, last = allLines ? s.set.LineCount : s.set.CurLine;
     if (first < 1 || last > s.set.LineCount) return out;
-    std::vector<std::string> problems;
-    for (int l = first; l <= last; ++l)
-        for (auto& p : engine::lineInputProblems(s.set.line(l), l, engine::kStoredStateReportInputs))
-            problems.push_back(std::move(p));
+    const auto problems =
+        engine::linesInputProblems(s.set, allLines ? 0 : s.set.CurLine, engine::kStoredStateReportInputs);
     if (auto refused = calculationRefusal(s, problems); !refused.empty()) {
         out.error = refused.front().text;
         return out;

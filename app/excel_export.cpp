@@ -114,11 +114,8 @@ ExportCommand exportExcel(Session& s, Asker& asker, Worker& worker, ExportKind k
     const std::filesystem::path target = exportTarget(s, kind);
     if (target.empty()) return out;
     // The export calculates the lines: refused before it starts, as "Расчет ВЛ" is.
-    std::vector<std::string> problems;
-    for (int l = 1; l <= s.set.LineCount; ++l)
-        if (kind == ExportKind::AllLines || l == s.set.CurLine)
-            for (auto& p : engine::lineInputProblems(s.set.line(l), l, engine::kRecomputingInputs))
-                problems.push_back(std::move(p));
+    const auto problems =
+        engine::linesInputProblems(s.set, kind == ExportKind::AllLines ? 0 : s.set.CurLine, engine::kRecomputingInputs);
     if (auto refused = calculationRefusal(s, problems); !refused.empty()) {
         asker.ask(refused.front().text, Box::Error, Buttons::Ok);
         return out;

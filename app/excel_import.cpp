@@ -127,10 +127,7 @@ ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
         s.markSaved();
         s.rememberStamp();  // the file is what the import wrote
     }
-    s.scanFolder();
-    if (file.parent_path() == s.lineFolder())
-        for (std::size_t r = 0; r < s.fileList.size(); ++r)
-            if (s.fileList[r] == file.filename().string()) s.folder.FileIndex = int(r);
+    rescanLineFolder(s);
     out.result = ImportConfirm::Loaded;
     return out;
 }

@@ -29,11 +29,6 @@ int rowOf(const Session& s, const std::filesystem::path& file) {
     return -1;
 }
 
-void rescan(Session& s) {
-    s.scanFolder();
-    if (int r = rowOf(s, s.openFile()); r >= 0) s.folder.FileIndex = r;
-}
-
 bool tryOpen(Session& s, Asker& asker, const std::filesystem::path& file) {
     try {
         s.open(file);
@@ -87,7 +82,7 @@ bool save(Session& s, Asker& asker) {
             asker.ask(changedOnDiskQuestion(name), Box::Confirmation, Buttons::YesNo) != Answer::Yes)
             return false;
         if (!trySave(s, asker, name)) return false;
-        rescan(s);
+        rescanLineFolder(s);
         return true;
     }
     // Nowhere to save: choose a name for this network (never a fresh empty one, which would
@@ -100,7 +95,7 @@ bool saveAs(Session& s, Asker& asker) {
     auto name = asker.chooseLineFile(s.lineFolder(), false);
     if (!name) return false;
     if (!trySave(s, asker, *name)) return false;
-    rescan(s);
+    rescanLineFolder(s);
     return true;
 }
 
@@ -117,7 +112,7 @@ bool newFile(Session& s, Asker& asker) {
     s.config.FileName = name->string();
     s.markSaved();
     s.rememberStamp();
-    rescan(s);
+    rescanLineFolder(s);
     return true;
 }
 
@@ -126,7 +121,7 @@ bool openWithDialog(Session& s, Asker& asker) {
     auto name = asker.chooseLineFile(s.lineFolder(), true);
     if (!name) return false;
     if (!tryOpen(s, asker, *name)) return false;
-    rescan(s);
+    rescanLineFolder(s);
     return true;
 }
 
@@ -160,18 +155,13 @@ FolderCheck checkLineFolder(Session& s, Asker& asker, const ImportHook& import) 
             // A new network of one line in the program's own folder; an existing file of
             // that name is never written over.
             s.folder.LineFolder = s.dataFolder.string();
-            model::LineSet fresh;
-            fresh.NewSpanConductor = s.set.NewSpanConductor;
-            fresh.Now = s.set.Now;
-            model::AddLine(fresh);
             const auto file = freeName(s.dataFolder, kNewFileName);
             try {
-                model::WriteLineFile(file, fresh);
+                model::NewLineFile(s.set, file);  // the set changes only once the file is written
             } catch (const std::exception& e) {
                 asker.tell(e.what(), Box::Error);
                 continue;
             }
-            s.set = std::move(fresh);
             s.config.FileName = file.string();
             s.markSaved();
             s.rememberStamp();
@@ -182,7 +172,7 @@ FolderCheck checkLineFolder(Session& s, Asker& asker, const ImportHook& import) 
         const bool byOne = asker.ask(kImportQuestion, Box::Custom, Buttons::YesNo) == Answer::Yes;
         // The import writes and opens its own file; until it does, the open network stays.
         if (import && import(byOne)) {
-            rescan(s);
+            rescanLineFolder(s);
             return FolderCheck::Ready;
         }
     }
@@ -236,11 +226,16 @@ FolderCheck deleteRow(Session& s, Asker& asker, int row, const ImportHook& impor
         return FolderCheck::Unchanged;
     }
     if (file != std::filesystem::path(s.openFile())) {
-        rescan(s);
+        rescanLineFolder(s);
         return FolderCheck::Ready;
     }
     s.close();
     return checkLineFolder(s, asker, import);
+}
+
+void rescanLineFolder(Session& s) {
+    s.scanFolder();
+    if (int r = rowOf(s, s.openFile()); r >= 0) s.folder.FileIndex = r;
 }
 
 bool saveOnExit(Session& s, Asker& asker) {

@@ -49,6 +49,9 @@ FolderCheck chooseFolder(Session& s, Asker& asker, const ImportHook& import = {}
 // leaves nothing open and runs the folder check.
 FolderCheck deleteRow(Session& s, Asker& asker, int row, const ImportHook& import = {});
 
+// Scans the line folder again; the list's row follows the open file when it is there.
+void rescanLineFolder(Session& s);
+
 // Leaving the program: the open file and the settings are saved. False, after saying why,
 // when the file could not be saved (the program should then stay open). A file changed on
 // disk since it was opened is left to the other program when nothing here changed, and

@@ -46,12 +46,8 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     };
 
     // Refused before the calculation as the window refuses it.
-    std::vector<std::string> problems;
     const int only = o.has("all") ? 0 : o.requiredInteger("line", 1, std::max(1, s.set.LineCount));
-    for (int l = 1; l <= s.set.LineCount; ++l)
-        if (only == 0 || l == only)
-            for (auto& p : engine::lineInputProblems(s.set.line(l), l, engine::kRecomputingInputs))
-                problems.push_back(std::move(p));
+    auto problems = engine::linesInputProblems(s.set, only, engine::kRecomputingInputs);
     if (!problems.empty()) throw app::InputRefused(std::move(problems));
 
     excel::ExportResult res;
@@ -59,7 +55,7 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         res = excel::exportAllLines(s.set, ctx, settings, target(o, excel::allLinesWorkbookName(s.openFile())));
     } else {
         if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
-        model::TyLine& line = s.set.line(o.requiredInteger("line", 1, s.set.LineCount));
+        model::TyLine& line = s.set.line(only);
         res = o.has("min") ? excel::exportLineMinimal(line, ctx, settings, target(o, excel::minimalWorkbookName(line)))
                            : excel::exportLine(line, ctx, settings, target(o, excel::lineWorkbookName(line)));
     }

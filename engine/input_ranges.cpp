@@ -245,4 +245,12 @@ std::vector<std::string> lineInputProblems(const model::TyLine& line, int lineNo
     return out;
 }
 
+std::vector<std::string> linesInputProblems(const model::LineSet& set, int line, unsigned groups) {
+    std::vector<std::string> out;
+    for (int l = 1; l <= set.LineCount; ++l)
+        if (line == 0 || l == line)
+            for (auto& p : lineInputProblems(set.line(l), l, groups)) out.push_back(std::move(p));
+    return out;
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/line_set.h"
 #include "model/records.h"
 
 namespace engine {
@@ -46,5 +47,7 @@ std::vector<InputProblem> spanInputProblems(const model::TySpan& s, unsigned gro
 std::string spanProblemText(const model::TySpan& s, int line, int span, const InputProblem& p);
 // Every problem of every span of a line, as spanProblemText gives them.
 std::vector<std::string> lineInputProblems(const model::TyLine& line, int lineNo, unsigned groups);
+// The same for lines first..last of the set (line 0: every line).
+std::vector<std::string> linesInputProblems(const model::LineSet& set, int line, unsigned groups);
 
 }  // namespace engine
