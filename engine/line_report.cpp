@@ -84,27 +84,33 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
     std::vector<LineRow> rows;
     const int count = std::max(1, s.PrepCount);
     if (!initialStressDetermined(s)) {
-        // Only the heat balance can be worked out; no current keeps a clearance that
-        // cannot be computed.
+        // Only the heat balance can be worked out, the same for every obstacle; no current
+        // keeps a clearance that cannot be computed.
+        LineRow r;
+        r.span = spanNo;
+        r.stressDetermined = false;
+        r.red = true;
+        SpanState unused;
+        r.Th = heatUp(s, 1, 0.1, unused, false);
+        r.Imd = currentPerConductor(s, s.Pr.TMax, s.Tvv, s.Vv, s.Alfv);
+        r.Idd = currentPerConductor(s, ctx.TDop, s.Tvv, s.Vv, s.Alfv);
+        r.Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr);
         for (int j = 1; j <= count; ++j) {
-            LineRow r;
-            r.span = spanNo;
             r.obstacle = j;
-            r.stressDetermined = false;
-            r.red = true;
-            SpanState unused;
-            r.Th = heatUp(s, j, 0.1, unused, false);
-            r.Imd = currentPerConductor(s, s.Pr.TMax, s.Tvv, s.Vv, s.Alfv);
-            r.Idd = currentPerConductor(s, ctx.TDop, s.Tvv, s.Vv, s.Alfv);
-            r.Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr);
             rows.push_back(r);
         }
         return rows;
     }
     const double Tmax = s.Pr.TMax;
     const double G = permissibleGroundClearance(line, s, ctx);
-    // The ground search does not depend on the obstacle: once per span.
+    // The ground search, the heating curve and the currents do not depend on the obstacle:
+    // once per span.
     const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
+    const auto heating = heatingCurve(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr, 1, 0.1);
+    const double heatedFrom = s.Bgv > 0.1f ? double(s.Tvv) : heating.Tprev;
+    const double Imd = currentPerConductor(s, Tmax, s.Tvv, s.Vv, s.Alfv);
+    const double Idd = currentPerConductor(s, ctx.TDop, s.Tvv, s.Vv, s.Alfv);
+    const double Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr);
     for (int j = 1; j <= count; ++j) {
         LineRow r;
         r.span = spanNo;
@@ -120,12 +126,13 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
             r.Ip = std::min(r.Ig, r.Io);
         }
         SpanState heated;
-        r.Th = heatUp(s, j, 0.1, heated, false);
+        computeSpanState(s, j, heatedFrom, heated);
+        r.Th = heating.T;
         r.obstacleClearance =
             judgedObstacleClearance(s.Prep[j], heated.obstacleClearance, ObstacleRule::ReportDistance);
-        r.Imd = currentPerConductor(s, Tmax, s.Tvv, s.Vv, s.Alfv);
-        r.Idd = currentPerConductor(s, ctx.TDop, s.Tvv, s.Vv, s.Alfv);
-        r.Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr);
+        r.Imd = Imd;
+        r.Idd = Idd;
+        r.Tc = Tc;
         SpanState st;
         computeAndDrawSpan(s, j, false, r.Tc, st, nullptr);
         r.stress = st.stress;
