@@ -344,13 +344,18 @@ void ImportWindow::chooseAndRead() {
     if (auto file = chooseWorkbook ? chooseWorkbook() : std::nullopt) readWorkbook(*file);
 }
 
-bool ImportWindow::readWorkbook(const std::filesystem::path& workbook) {
+excel::ImportReading ImportWindow::readRows(const std::filesystem::path& workbook) {
     setWorking(true);
     progress_->setRange(0, 0);  // the reader tells no progress
     stop_->hide();
     auto r = app::readImport(session_, *worker_, workbook, kind_, multiLine_->isChecked());
     progress_->setRange(0, 1);
     setWorking(false);
+    return r;
+}
+
+bool ImportWindow::readWorkbook(const std::filesystem::path& workbook) {
+    auto r = readRows(workbook);
     if (!r.ok) {
         // A failed reading changes nothing in the dialog.
         app::showReadingMessages(r, *asker_);
@@ -376,12 +381,7 @@ void ImportWindow::multiLineToggled() {
     updateChoices();
     if (!reading_.ok) return;
     // The rows held follow the box: a title row reads differently from a span row.
-    setWorking(true);
-    progress_->setRange(0, 0);
-    stop_->hide();
-    auto r = app::readImport(session_, *worker_, reading_.workbook, kind_, multiLine_->isChecked());
-    progress_->setRange(0, 1);
-    setWorking(false);
+    auto r = readRows(reading_.workbook);
     if (!r.ok) {
         app::showReadingMessages(r, *asker_);
         cancelImport();

@@ -105,6 +105,8 @@ protected:
 private:
     void build();
     void chooseAndRead();
+    // Reads the rows of workbook as the multi-line box says, the window waiting meanwhile.
+    excel::ImportReading readRows(const std::filesystem::path& workbook);
     void multiLineToggled();
     void updateChoices();
     void showReading();

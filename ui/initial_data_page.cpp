@@ -40,10 +40,6 @@ struct InitialDataPage::NumberField {
     int errorPos = 0;
 };
 
-namespace {
-QString fixedText(const char* format, double x) { return qs(model::fmt(format, x)); }
-}  // namespace
-
 InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& asker, QWidget* parent)
     : QWidget(parent), window_(window), session_(session), asker_(asker) {
     setObjectName("TabSheetSP");
@@ -97,6 +93,8 @@ InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& a
     middle->addWidget(skyBox);
     sourceConditions_ = new QCheckBox(QStringLiteral("Учитывать температуру воздуху,  скорость и направление ветра"));
     sourceConditions_->setObjectName("CheckBoxUseSourceCondition");
+    sourceConditions_->setChecked(session_.useSourceConditions);
+    connect(sourceConditions_, &QCheckBox::toggled, this, [this](bool on) { session_.useSourceConditions = on; });
     middle->addWidget(sourceConditions_);
     auto* apply = new QPushButton(QStringLiteral("Применить ко всем пролётам"));
     apply->setObjectName("SpeedButton22");
@@ -163,8 +161,6 @@ InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& a
 
 InitialDataPage::~InitialDataPage() = default;
 
-bool InitialDataPage::useSourceConditions() const { return sourceConditions_->isChecked(); }
-
 std::filesystem::path InitialDataPage::studyFile() const { return session_.dataFolder / "111.txt"; }
 
 void InitialDataPage::fillFields(Formats formats) {
@@ -203,11 +199,8 @@ void InitialDataPage::writeNumber(NumberField& f) {
 }
 
 void InitialDataPage::focusCurrentSpan() {
-    if (!app::currentSpan(session_)) return;
-    const int row = session_.set.CurSpan[session_.set.CurLine] - 1;
-    if (spanList_->currentRow() == row) return;
     ++filling_;
-    spanList_->showRow(row);
+    spanList_->showCurrentSpan(session_);
     --filling_;
 }
 

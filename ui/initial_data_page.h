@@ -43,8 +43,6 @@ public:
     void runSweep();
 
     const engine::SeriesSettings& seriesSettings() const { return settings_; }
-    // "Учитывать температуру воздуху,  скорость и направление ветра" (the Excel export).
-    bool useSourceConditions() const;
     StudyView* studyView() const { return view_; }
     // Where "111.txt" is written.
     std::filesystem::path studyFile() const;

@@ -115,7 +115,6 @@ bool LineListModel::setData(const QModelIndex& index, const QVariant& value, int
 
 void LineListModel::reset() {
     beginResetModel();
-    for (int li = 1; li <= app_.set.LineCount; ++li) model::normalizeVoltage(app_.set.line(li));
     endResetModel();
 }
 

@@ -25,6 +25,7 @@
 #include "ui/ko_window.h"
 #include "ui/line_calc_page.h"
 #include "ui/line_page.h"
+#include "ui/obstacles_window.h"
 #include "ui/span_calc_page.h"
 #include "ui/span_page.h"
 #include "ui/thread_worker.h"
@@ -75,7 +76,6 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
 
     buildMenu();
     buildToolBar();
-    setUpSpans();
     setUpExcel();
     setUpCalc();
 
@@ -241,6 +241,11 @@ void TForm1::setBusy(bool busy) {
     pages_->setEnabled(!busy);
     pue6_->setEnabled(!busy);
     pue7_->setEnabled(!busy);
+    // The windows beside the main window too: the worker reads the clearances the catalogue
+    // edits, and an import replaces the spans the obstacles window writes into.
+    busy_ = busy;
+    if (catalogue_) catalogue_->setEnabled(!busy);
+    if (TFormSetPrep* o = spanPage_->obstaclesWindow()) o->setEnabled(!busy);
 }
 
 void TForm1::updateTitle() {
@@ -348,6 +353,7 @@ void TForm1::setRulesEdition(int edition) {
     if (edition == session_.cats.RulesEdition) return;
     for (const auto& e : session_.setRulesEdition(edition)) asker_->tell(e, Box::Error);
     if (catalogue_) catalogue_->refill();
+    spanPage_->catalogueChanged();
 }
 
 void TForm1::showAbout() {
@@ -370,10 +376,13 @@ void TForm1::showHelp() {
 TFormCat* TForm1::catalogue() {
     if (!catalogue_) {
         catalogue_ = new TFormCat(session_, *asker_, this);
+        catalogue_->setEnabled(!busy_);
         connect(catalogue_, &TFormCat::editionChanged, this, [this](int e) {
             pue6_->setChecked(e == 6);
             pue7_->setChecked(e == 7);
+            spanPage_->catalogueChanged();
         });
+        connect(catalogue_, &TFormCat::conductorsChanged, spanPage_, &SpanPage::catalogueChanged);
     }
     return catalogue_;
 }
@@ -389,6 +398,8 @@ void TForm1::showCatalogue(int page) {
 void TForm1::showTerminalEquipment() {
     const int line = session_.set.CurLine;
     if (line < 1 || line > session_.set.LineCount) return;
+    // Cancel, or closing without an edit, leaves the file as it was.
+    const model::TyLine before = session_.set.line(line);
     TFormSetKO w(
         session_, *asker_, line,
         [this](int page, int kind) {
@@ -403,12 +414,8 @@ void TForm1::showTerminalEquipment() {
         },
         this);
     w.exec();
-    session_.markModified();
+    if (line <= session_.set.LineCount && !(session_.set.line(line) == before)) session_.markModified();
     linePage_->refreshRow(line);
-}
-
-void TForm1::notYet(const QString& what) {
-    tell(*asker_, what + QStringLiteral(": появится в следующей версии программы."), Box::Information);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/calculations.h"
+#include "app/excel_export.h"
 #include "app/file_commands.h"
 #include "app/session.h"
 #include "engine/report.h"
@@ -64,7 +65,7 @@ public:
     void lineCurves();
     void copySpanView();
     // Excel (main_window_excel.cpp).
-    enum class ExcelExport { Line, Minimal, AllLines };
+    using ExcelExport = app::ExportKind;
     void importExcel(bool byOneMeasurement);
     void exportExcel(ExcelExport kind);
     void setRulesEdition(int edition);
@@ -96,10 +97,8 @@ private:
     void showMessages(const std::vector<app::Message>& messages);
     // Runs the result of a folder check: leaves the program when it says so.
     void afterFolderCheck(app::FolderCheck r);
-    void notYet(const QString& what);
     void setBusy(bool busy);
     // Parts of the construction that live with their commands.
-    void setUpSpans();
     void setUpExcel();
     void setUpCalc();
 
@@ -122,6 +121,8 @@ private:
     TFormCat* catalogue_ = nullptr;
     HelpWindow* help_ = nullptr;
     bool exiting_ = false;
+    // A worker (the calculation's or an import's) runs: nothing may edit the line set.
+    bool busy_ = false;
 };
 
 }  // namespace ui

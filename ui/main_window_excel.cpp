@@ -1,5 +1,4 @@
 // The Excel commands of the main window: the imports and the exports.
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QStatusBar>
@@ -40,17 +39,6 @@ private:
 ImportWindow* importWindowOf(const QWidget* w, bool byOneMeasurement) {
     if (byOneMeasurement) return w->findChild<TFormImport*>();
     return w->findChild<TFormImport2*>();
-}
-
-app::ExportKind exportKindOf(TForm1::ExcelExport k) {
-    switch (k) {
-        case TForm1::ExcelExport::Minimal:
-            return app::ExportKind::Minimal;
-        case TForm1::ExcelExport::AllLines:
-            return app::ExportKind::AllLines;
-        default:
-            return app::ExportKind::Line;
-    }
 }
 
 }  // namespace
@@ -94,10 +82,7 @@ void TForm1::importExcel(bool byOneMeasurement) {
 }
 
 void TForm1::exportExcel(ExcelExport kind) {
-    // The check box lives on page "Исходные данные"; the session keeps its state.
-    if (auto* box = findChild<QCheckBox*>("CheckBoxUseSourceCondition"))
-        session_.useSourceConditions = box->isChecked();
-    const auto r = app::exportExcel(session_, *asker_, *worker_, exportKindOf(kind));
+    const auto r = app::exportExcel(session_, *asker_, *worker_, kind);
     if (!r.written) return;
     const QString where = qs(app::exportWrittenMessage(r.path));
     statusBar()->showMessage(where, 60000);

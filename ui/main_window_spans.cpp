@@ -6,8 +6,6 @@
 
 namespace ui {
 
-void TForm1::setUpSpans() {}
-
 void TForm1::copySpanToBuffer() { spanPage_->copyToBuffer(); }
 
 void TForm1::pasteSpanFromBuffer() {

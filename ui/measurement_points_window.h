@@ -5,9 +5,9 @@
 
 #include "app/session.h"
 #include "ui/qt_asker.h"
+#include "ui/span_widgets.h"
 
 class QTableView;
-class QPushButton;
 
 namespace ui {
 
@@ -34,8 +34,7 @@ private:
     Asker& asker_;
     PointModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
-    QPushButton* edit_ = nullptr;
-    QPushButton* save_ = nullptr;
+    SlotButtons buttons_;
 };
 
 }  // namespace ui

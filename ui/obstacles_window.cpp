@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -16,6 +15,7 @@
 #include "model/span_edits.h"
 #include "ui/span_delegates.h"
 #include "ui/span_grid_models.h"
+#include "ui/span_widgets.h"
 
 namespace ui {
 
@@ -32,18 +32,9 @@ TFormSetPrep::TFormSetPrep(app::Session& session, Asker& asker, QComboBox* selec
     auto* lay = new QVBoxLayout(this);
     model_ = new ObstacleModel(session_, this);
     connect(model_, &ObstacleModel::message, this, [this](const QString& m) { tell(asker_, m); });
-    grid_ = new QTableView;
-    grid_->setObjectName("StringGridPrep");
-    grid_->setModel(model_);
-    grid_->setColumnHidden(ObstacleModel::KindNo, true);
     // Each cell is taken when the user leaves it.
-    auto* numbers = new NumberDelegate(false, grid_);
-    connect(numbers, &NumberDelegate::parseError, this, [this](const QString& m) { tell(asker_, m, Box::Error); });
-    grid_->setItemDelegate(numbers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    grid_ = slotGrid("StringGridPrep", model_, false, asker_);
+    grid_->setColumnHidden(ObstacleModel::KindNo, true);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(QFlag(Qt::AlignCenter | Qt::TextWordWrap)));
     grid_->horizontalHeader()->setMinimumHeight(48);
     for (int c = 0; c < ObstacleModel::Count; ++c) grid_->setColumnWidth(c, c == ObstacleModel::Kind ? 170 : 130);
@@ -51,17 +42,8 @@ TFormSetPrep::TFormSetPrep(app::Session& session, Asker& asker, QComboBox* selec
     lay->addWidget(grid_, 1);
 
     auto* row = new QHBoxLayout;
-    auto button = [&](const char* name, const QString& text, auto fn) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        connect(b, &QPushButton::clicked, this, fn);
-        row->addWidget(b);
-        return b;
-    };
-    button("ButtonAddPrep", QStringLiteral("Добавить"), [this] { add(); });
-    button("ButtonDeletePrep", QStringLiteral("Удалить"), [this] { remove(); });
-    edit_ = button("ButtonEditPrep", QStringLiteral("Изменить"), [this] { edit(); });
-    saveButton_ = button("ButtonSavePrep", QStringLiteral("Сохранить"), [this] { saveEdits(); });
+    buttons_ = addSlotButtons(
+        row, "Prep", [this] { add(); }, [this] { remove(); }, [this] { edit(); }, [this] { saveEdits(); });
     row->addSpacing(16);
     kinds_ = new QComboBox;
     kinds_->setObjectName("ComboBoxTypePrep");
@@ -113,10 +95,8 @@ void TFormSetPrep::reload() {
 }
 
 void TFormSetPrep::setEditing(bool on) {
-    model_->setEditable(on);
+    setSlotEditing(model_, buttons_, on);
     kinds_->setEnabled(on);
-    edit_->setEnabled(!on);
-    saveButton_->setEnabled(on);
 }
 
 void TFormSetPrep::showKindOfCurrentRow() {
@@ -142,16 +122,10 @@ void TFormSetPrep::add() {
 }
 
 void TFormSetPrep::remove() {
-    commitEditing(grid_);
-    if (ask(asker_, qs(app::kDeleteItemQuestion), Box::Confirmation, Buttons::YesCancel) != Answer::Yes) return;
-    model::TySpan* s = span();
-    if (!s || model_->rows() == 0) return;
-    const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() + 1 : 1;
-    const model::TySpan before = *s;
-    const int rows = model::deleteObstacle(*s, row, model_->rows());
-    if (!(*s == before)) session_.markModified();
-    model_->setRows(rows);
-    if (rows > 0) grid_->selectRow(std::min(row, rows) - 1);
+    if (!removeSlotRow(
+            grid_, model_, session_, asker_, [this] { return span(); },
+            [this](model::TySpan& s, int row) { return model::deleteObstacle(s, row, model_->rows()); }))
+        return;
     showKindOfCurrentRow();
     fillSelector(true);
 }

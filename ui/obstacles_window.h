@@ -7,9 +7,9 @@
 
 #include "app/session.h"
 #include "ui/qt_asker.h"
+#include "ui/span_widgets.h"
 
 class QTableView;
-class QPushButton;
 class QComboBox;
 
 namespace ui {
@@ -57,8 +57,7 @@ private:
     ObstacleModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
     QComboBox* kinds_ = nullptr;
-    QPushButton* edit_ = nullptr;
-    QPushButton* saveButton_ = nullptr;
+    SlotButtons buttons_;
     int line_ = 0, span_ = 0;
 };
 

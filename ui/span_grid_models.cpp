@@ -9,12 +9,11 @@
 #include "model/span_edits.h"
 #include "ui/qt_asker.h"
 #include "ui/span_delegates.h"
+#include "ui/span_widgets.h"
 
 namespace ui {
 
 namespace {
-
-QString fixedText(const char* format, double x) { return qs(model::fmt(format, x)); }
 
 const QVariant kRight = int(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -52,7 +51,9 @@ MeasurementModel::MeasurementModel(app::Session& s, QObject* parent)
                      QStringLiteral("Н до земли в ср.пролета,м"), QStringLiteral("Н Уровня моря ,м"),
                      QStringLiteral("Ток, А"), QStringLiteral("Темп.провода"), QStringLiteral("Темп.воздуха"),
                      QStringLiteral("Ветер,м/с"), QStringLiteral("Напр.ветра")},
-                    parent) {}
+                    parent),
+      dateFormat_(shortDateFormat()),
+      timeFormat_(longTimeFormat()) {}
 
 int MeasurementModel::measurements() const {
     const model::TySpan* s = span();
@@ -109,8 +110,7 @@ QVariant MeasurementModel::data(const QModelIndex& index, int role) const {
         case Time: {
             const QDateTime t = dateTimeOfDays(z.DateTime);
             if (role == Qt::EditRole) return t;
-            return c == Date ? QLocale().toString(t.date(), shortDateFormat())
-                             : QLocale().toString(t.time(), longTimeFormat());
+            return c == Date ? locale_.toString(t.date(), dateFormat_) : locale_.toString(t.time(), timeFormat_);
         }
         default:
             return fixedText(zamFormat(c), model::measurementValue(*s, k, zamFieldOf(c)));

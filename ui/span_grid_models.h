@@ -3,6 +3,7 @@
 // models over the current span of the session. Edits go through the span edit functions
 // and mark the session modified.
 #include <QAbstractTableModel>
+#include <QLocale>
 
 #include "app/session.h"
 
@@ -54,6 +55,11 @@ public:
     // Numbers (double) for the number columns, a QDateTime for the date and time columns.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     int measurements() const;
+
+private:
+    // Built once: the time format is derived from the locale's, too slow for every cell drawn.
+    QLocale locale_;
+    QString dateFormat_, timeFormat_;
 };
 
 // A grid over the numbered slots of a span (measurement points, obstacles): as many rows

@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "app/calculations.h"
@@ -35,7 +36,6 @@
 #include "ui/obstacles_window.h"
 #include "ui/profile_window.h"
 #include "ui/span_sketch.h"
-#include "ui/thread_worker.h"
 
 namespace ui {
 
@@ -48,8 +48,6 @@ struct SpanPage::NumberField {
 };
 
 namespace {
-
-QString fixedText(const char* format, double x) { return qs(model::fmt(format, x)); }
 
 // A row of a caption, a field and its unit.
 QWidget* captioned(const QString& caption, QWidget* field, const QString& unit = {}) {
@@ -421,6 +419,21 @@ void SpanPage::fillFields() {
     --filling_;
 }
 
+bool SpanPage::fillConductors() {
+    const auto& cat = session_.cats.conductors;
+    const auto entries = std::span(cat.Cat.v).first(std::size_t(std::clamp(cat.CatCount, 0, catalogs::kMaxCat)));
+    // Comparing is cheap; the chooser of up to 255 texts is not.
+    if (std::ranges::equal(entries, listed_)) return false;
+    listed_.assign(entries.begin(), entries.end());
+    conductor_->clear();
+    for (const model::TyConductor& c : listed_) conductor_->addItem(qs(catalogs::ConductorListText(c)));
+    return true;
+}
+
+void SpanPage::catalogueChanged() {
+    if (fillConductors()) showConductor();
+}
+
 void SpanPage::setStressText(const QString& text) {
     si_->setText(text);
     // Stored with the precision shown, as every field of the page.
@@ -480,10 +493,8 @@ void SpanPage::showObstacle(int item) {
 }
 
 void SpanPage::focusCurrentSpan() {
-    const int row = session_.set.CurSpan[session_.set.CurLine] - 1;
-    if (!app::currentSpan(session_) || spanList_->currentRow() == row) return;
     ++filling_;
-    spanList_->showRow(row);
+    spanList_->showCurrentSpan(session_);
     --filling_;
 }
 
@@ -492,9 +503,7 @@ void SpanPage::pageFill() {
     ++filling_;
     fillLineBox(lineBox_, set);
     spanList_->fill(app::currentLine(session_));
-    conductor_->clear();
-    const auto& cat = session_.cats.conductors;
-    for (int k = 1; k <= cat.CatCount; ++k) conductor_->addItem(qs(catalogs::ConductorListText(cat.Cat[k])));
+    fillConductors();
     --filling_;
     fillFields();
     showConductor();
@@ -603,13 +612,20 @@ TFormSetPrep* SpanPage::obstaclesWindow() const { return obstacles_.data(); }
 
 TFormSetPrep* SpanPage::showObstacles() {
     if (!app::currentSpan(session_)) return nullptr;
+    // One window follows the current span; a second one on the same span would go stale.
+    if (obstacles_ && obstacles_->isVisible()) {
+        obstacles_->reload();
+        obstacles_->raise();
+        obstacles_->activateWindow();
+        return obstacles_.data();
+    }
     auto* w = new TFormSetPrep(
         session_, asker_, prepSelector_, [this] { window_.saveFile(); }, &window_);
     w->move(window_.geometry().topLeft());
     connect(this, &SpanPage::spanShown, w, &TFormSetPrep::reload);
-    // A line calculation replaces the line when it ends: nothing may be edited meanwhile.
-    w->setEnabled(!window_.worker().busy());
-    connect(&window_.worker(), &ThreadWorker::busyChanged, w, [w](bool busy) { w->setEnabled(!busy); });
+    // A calculation or an import replaces the line when it ends: the main window holds
+    // every edit meanwhile, this window's too.
+    w->setEnabled(!window_.busy_);
     w->show();
     obstacles_ = w;
     return w;

@@ -36,6 +36,9 @@ public:
     // The current span: its fields, the groups of sea level and method, and its stress
     // recomputed from its measurements.
     void spanDisplay();
+    // After the conductor catalogue changed (catalogue window, rules edition): the conductor
+    // chooser lists it anew, the current span's conductor chosen.
+    void catalogueChanged();
     // After the current line changed elsewhere (line list, file opened): the method follows
     // the current span, and the page shows the line when it is visible.
     void lineChanged();
@@ -62,8 +65,9 @@ public:
     // The windows.
     TFormRU& initialConditions();
     void showInitialConditions();
+    // Opens the obstacles window, or brings the open one to the front.
     TFormSetPrep* showObstacles();
-    // The obstacles window opened last, while it is open.
+    // The obstacles window while it is open.
     TFormSetPrep* obstaclesWindow() const;
     void showProfile();
     void showMeasurementPoints();
@@ -88,6 +92,8 @@ private:
     struct NumberField;
     void build();
     void fillFields();
+    // The conductor chooser lists the catalogue; false when it did already.
+    bool fillConductors();
     void showConductor();
     void setStressText(const QString& text);
     void setUpObstacleSelector();
@@ -112,6 +118,7 @@ private:
     QLineEdit* comm_ = nullptr;
     std::vector<NumberField> numbers_;
     QComboBox* conductor_ = nullptr;
+    std::vector<model::TyConductor> listed_;  // what conductor_ lists
     QSpinBox* mpr_ = nullptr;
     QComboBox* terrain_ = nullptr;
     QComboBox* iceRegion_ = nullptr;

@@ -1,15 +1,22 @@
 #include "ui/span_widgets.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/calculations.h"
+#include "app/span_commands.h"
 #include "engine/report.h"
 #include "model/format.h"
 #include "ui/qt_asker.h"
+#include "ui/span_delegates.h"
+#include "ui/span_grid_models.h"
 
 namespace ui {
 
@@ -35,6 +42,12 @@ void SpanList::showRow(int row) {
     scrollToItem(currentItem());
 }
 
+void SpanList::showCurrentSpan(app::Session& session) {
+    if (!app::currentSpan(session)) return;
+    const int row = session.set.CurSpan[session.set.CurLine] - 1;
+    if (currentRow() != row) showRow(row);
+}
+
 void fillLineBox(QComboBox* box, const model::LineSet& set) {
     box->clear();
     for (int l = 1; l <= set.LineCount; ++l) box->addItem(qs(engine::lineTitle(set.line(l))));
@@ -51,6 +64,60 @@ QGroupBox* skyChoiceBox(const char* objectName, QButtonGroup* group) {
         lay->addWidget(b);
     }
     return box;
+}
+
+QTableView* slotGrid(const char* objectName, SlotGridModel* model, bool liveNumbers, Asker& asker) {
+    auto* grid = new QTableView;
+    grid->setObjectName(objectName);
+    grid->setModel(model);
+    auto* numbers = new NumberDelegate(liveNumbers, grid);
+    QObject::connect(numbers, &NumberDelegate::parseError, grid,
+                     [&asker](const QString& m) { tell(asker, m, Box::Error); });
+    grid->setItemDelegate(numbers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    return grid;
+}
+
+SlotButtons addSlotButtons(QBoxLayout* row, const char* suffix, const std::function<void()>& add,
+                           const std::function<void()>& remove, const std::function<void()>& edit,
+                           const std::function<void()>& save) {
+    auto button = [&](const char* kind, const QString& text, const std::function<void()>& fn) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(QStringLiteral("Button") + QLatin1String(kind) + QLatin1String(suffix));
+        QObject::connect(b, &QPushButton::clicked, b, fn);
+        row->addWidget(b);
+        return b;
+    };
+    button("Add", QStringLiteral("Добавить"), add);
+    button("Delete", QStringLiteral("Удалить"), remove);
+    SlotButtons out;
+    out.edit = button("Edit", QStringLiteral("Изменить"), edit);
+    out.save = button("Save", QStringLiteral("Сохранить"), save);
+    return out;
+}
+
+void setSlotEditing(SlotGridModel* model, const SlotButtons& buttons, bool on) {
+    model->setEditable(on);
+    buttons.edit->setEnabled(!on);
+    buttons.save->setEnabled(on);
+}
+
+bool removeSlotRow(QTableView* grid, SlotGridModel* model, app::Session& session, Asker& asker,
+                   const std::function<model::TySpan*()>& span, const std::function<int(model::TySpan&, int)>& erase) {
+    commitEditing(grid);
+    if (ask(asker, qs(app::kDeleteItemQuestion), Box::Confirmation, Buttons::YesCancel) != Answer::Yes) return false;
+    model::TySpan* s = span();
+    if (!s || model->rows() == 0) return false;
+    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() + 1 : 1;
+    const model::TySpan before = *s;
+    const int rows = erase(*s, row);
+    if (!(*s == before)) session.markModified();
+    model->setRows(rows);
+    if (rows > 0) grid->selectRow(std::min(row, rows) - 1);
+    return true;
 }
 
 }  // namespace ui

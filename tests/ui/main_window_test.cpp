@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -21,12 +22,14 @@
 #include <fstream>
 
 #include "app/file_commands.h"
+#include "catalogs/terminal_equipment.h"
 #include "model/files.h"
 #include "model/line_file.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/catalog_window.h"
 #include "ui/help_window.h"
+#include "ui/ko_window.h"
 #include "ui/line_list_model.h"
 #include "ui/line_page.h"
 #include "ui/main_window.h"
@@ -361,6 +364,37 @@ private slots:
         d.w->saveFile();
         QVERIFY(!d.w->isWindowModified());
         QCOMPARE(model::ReadLineFile(d.demo()).size(), std::size_t(3));  // element 0 and two lines
+    }
+
+    void terminalEquipmentMarksTheFileOnlyWhenTheLineChanged() {
+        struct Case {
+            bool edit;
+            Answer onClosing;  // "Подтверждение сохранения": Cancel restores the line
+            bool modified;
+        };
+        for (const Case c :
+             {Case{false, Answer::Ok, false}, Case{true, Answer::Cancel, false}, Case{true, Answer::Ok, true}}) {
+            DemoWindow d;
+            QVERIFY(d.w->start());
+            QVERIFY(!d.app->modifiedMark());
+            d.asker.answers = {c.onClosing};
+            const model::TyLine before = d.app->set.line(1);
+            QTimer::singleShot(0, [&] {
+                auto* ko = qobject_cast<TFormSetKO*>(QApplication::activeModalWidget());
+                if (!ko) return;
+                if (c.edit) {
+                    // Another switch at the second end than the one there.
+                    ko->selectEnd(catalogs::KOGroup::Switch, 2);
+                    for (int i = 0; d.app->set.line(1) == before && i < ko->chooser(catalogs::KOGroup::Switch)->count();
+                         ++i)
+                        ko->choose(catalogs::KOGroup::Switch, i);
+                }
+                ko->close();
+            });
+            d.w->showTerminalEquipment();
+            QCOMPARE(d.app->set.line(1) == before, !c.modified);
+            QCOMPARE(d.app->modifiedMark(), c.modified);
+        }
     }
 
     void theRulesEditionIsOneState() {

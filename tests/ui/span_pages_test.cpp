@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
@@ -21,12 +22,15 @@
 #include <filesystem>
 
 #include "app/session.h"
+#include "catalogs/conductor_catalog.h"
 #include "engine/heat_balance.h"
 #include "model/config.h"
 #include "model/files.h"
 #include "model/format.h"
 #include "model/line_file.h"
 #include "model/span_edits.h"
+#include "ui/catalog_window.h"
+#include "ui/import_window.h"
 #include "ui/initial_conditions_window.h"
 #include "ui/initial_data_page.h"
 #include "ui/main_window.h"
@@ -189,6 +193,30 @@ private slots:
         QCOMPARE(d.span(1).H1, 141.5f);
     }
 
+    void conductorChooserFollowsTheCatalogue() {
+        Demo d;
+        auto* pr = d.find<QComboBox>("ComboBoxPr");
+        auto& cat = d.app->cats.conductors;
+        const int n = cat.CatCount;
+        QCOMPARE(pr->count(), n);
+        const QString shown = pr->currentText();
+        QVERIFY(!shown.isEmpty());
+        // Saved in the catalogue window while the page shows.
+        TFormCat* c = d.w->catalogue();
+        c->addConductor();
+        cat.Cat[n + 1].Mark = "АСТ";
+        QVERIFY(c->saveConductors());
+        QCOMPARE(pr->count(), n + 1);
+        QCOMPARE(pr->currentText(), shown);
+        // Changed with no signal: the page finds out when it is filled.
+        cat.Cat[n + 1].SAlNom = 500;
+        d.w->pages()->setCurrentIndex(2);
+        d.w->pages()->setCurrentIndex(1);
+        QCOMPARE(pr->itemText(n), qs(catalogs::ConductorListText(cat.Cat[n + 1])));
+        QCOMPARE(pr->currentText(), shown);
+        c->close();
+    }
+
     void groupsAndMethodFollowTheSpanAndForAllSpansCopies() {
         Demo d;
         auto* two = d.find<QRadioButton>("RadioButtonUseTwoZamer");
@@ -333,6 +361,38 @@ private slots:
         QCOMPARE(o->model()->rowCount(), 0);
         o->close();
         QCOMPARE(d.find<QComboBox>("ComboBoxSelectPrep")->count(), 0);
+    }
+
+    void windowsBesideTheMainWindowWaitForEveryWorker() {
+        Demo d;
+        d.page->selectSpan(11);
+        TFormSetPrep* o = d.page->showObstacles();
+        d.w->showCatalogue(1);
+        TFormCat* cat = d.w->catalogue();
+        std::vector<ThreadWorker*> workers{&d.w->worker()};
+        for (auto* i : d.w->findChildren<ImportWindow*>()) workers.push_back(&i->worker());
+        QCOMPARE(workers.size(), std::size_t(3));
+        for (ThreadWorker* worker : workers) {
+            emit worker->busyChanged(true);
+            QVERIFY(!o->isEnabled());
+            QVERIFY(!cat->isEnabled());
+            emit worker->busyChanged(false);
+            QVERIFY(o->isEnabled());
+            QVERIFY(cat->isEnabled());
+        }
+        cat->close();
+        o->close();
+    }
+
+    void obstaclesButtonRaisesTheOpenWindow() {
+        Demo d;
+        d.page->selectSpan(11);
+        TFormSetPrep* o = d.page->showObstacles();
+        d.span(11).PrepCount = 1;  // changed behind the window
+        QCOMPARE(d.page->showObstacles(), o);
+        QCOMPARE(d.w->findChildren<TFormSetPrep*>().size(), 1);
+        QCOMPARE(o->model()->rowCount(), 1);
+        o->close();
     }
 
     void initialConditionsSeriesLimitsAndGrid() {
@@ -594,6 +654,16 @@ private slots:
             QCOMPARE(d.span(k).Tzv, 2);
         }
         QCOMPARE(d.span(5).Fi, fi);
+    }
+
+    void sourceConditionsBoxIsTheSessionsFlag() {
+        Demo d;
+        auto* box = d.find<QCheckBox>("CheckBoxUseSourceCondition");
+        QVERIFY(!box->isChecked());
+        for (bool on : {true, false}) {
+            box->click();
+            QCOMPARE(d.app->useSourceConditions, on);
+        }
     }
 
     void seriesAndSweepFillThePageAndTheFile() {
