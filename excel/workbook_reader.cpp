@@ -40,8 +40,6 @@ namespace excel {
 
 namespace {
 
-// Excel's own sheet bounds (kMaxRow, kMaxColumn): a reference beyond them is not from a
-// real workbook.
 // A DOM node costs some fifty bytes, so the number of tags of one part is bounded too:
 // the largest sheet within the row limit and the 33 columns of an import fits easily.
 constexpr std::size_t kMaxTags = 20'000'000;
