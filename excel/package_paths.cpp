@@ -25,3 +25,17 @@ std::string resolvePartTarget(const std::string& base, const std::string& target
 }
 
 }  // namespace excel
+
+namespace excel {
+
+std::string partFolder(const std::string& part) {
+    const auto slash = part.rfind('/');
+    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
+}
+
+std::string relsPartOf(const std::string& part) {
+    const std::string folder = partFolder(part);
+    return folder + "_rels/" + part.substr(folder.size()) + ".rels";
+}
+
+}  // namespace excel

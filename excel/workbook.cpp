@@ -12,15 +12,42 @@
 #include <set>
 
 #include "excel/package_paths.h"
+#include "excel/package_xml.h"
+#include "excel/package_zip.h"
 #include "model/files.h"
 
 namespace excel {
 
 namespace {
 
-// No part of a workbook this program reads comes near this; a larger one is damage or a
-// decompression bomb.
-constexpr zip_uint64_t kMaxPartSize = 256u << 20;
+// No part of a workbook this program reads comes near 256 MB; a larger one is damage or a
+// decompression bomb. Parts it does not read may be of any size: they are copied packed.
+constexpr PackageLimits kPackageLimits{.maxParts = 10000, .maxPartBytes = 256u << 20, .maxTotalBytes = UINT64_MAX};
+
+std::string packageMessage(const std::string& workbook, const PackageFault& f) {
+    using K = PackageFault::Kind;
+    switch (f.kind) {
+        case K::NoSource:
+        case K::NotZip:
+            return workbook + ": not a workbook (" + f.detail + ")";
+        case K::TooManyParts:
+            return workbook + ": not a workbook (too many parts)";
+        case K::BadEntry:
+            return workbook + ": not a workbook (entry " + f.detail + " is damaged)";
+        case K::DuplicatePart:
+            return workbook + ": not a workbook (" + f.part + " appears twice)";
+        case K::TooLarge:
+            return workbook + ": not a workbook (implausibly large unpacked)";
+        case K::PartTooLarge:
+            return workbook + ": " + f.part + " is implausibly large";
+        case K::PartUnopened:
+            return workbook + ": " + f.part + ": " + f.detail;
+        case K::PartUnreadable:
+        case K::PartSize:
+            break;
+    }
+    return workbook + ": " + f.part + " cannot be read" + (f.detail.empty() ? "" : " (" + f.detail + ")");
+}
 
 // pugixml never reads a DTD or an external entity; whitespace-only texts are kept so that
 // a cell holding a blank stays one.
@@ -32,22 +59,6 @@ bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-std::string_view localName(const pugi::xml_node& n) {
-    std::string_view s = n.name();
-    auto colon = s.find(':');
-    return colon == std::string_view::npos ? s : s.substr(colon + 1);
-}
-
-bool isNamed(const pugi::xml_node& n, std::string_view local) {
-    return n.type() == pugi::node_element && localName(n) == local;
-}
-
-pugi::xml_node childNamed(const pugi::xml_node& parent, std::string_view local) {
-    for (auto c : parent.children())
-        if (isNamed(c, local)) return c;
-    return {};
-}
-
 std::string nodeXml(const pugi::xml_node& n) {
     struct Writer : pugi::xml_writer {
         std::string out;
@@ -55,80 +66,6 @@ std::string nodeXml(const pugi::xml_node& n) {
     } w;
     n.print(w, "", pugi::format_raw, pugi::encoding_utf8);
     return w.out;
-}
-
-// Texts in cells escape the characters XML cannot hold as "_xHHHH_", and a literal
-// "_xHHHH_" as "_x005F_xHHHH_".
-bool isEscapeAt(std::string_view s, std::size_t i) {
-    if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
-    for (std::size_t k = i + 2; k < i + 6; ++k)
-        if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
-    return true;
-}
-
-std::string encodeText(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto ch = static_cast<unsigned char>(s[i]);
-        if (isEscapeAt(s, i)) {
-            out += "_x005F";
-            out += s[i];
-        } else if ((ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0x7f) {
-            static const char* const hex = "0123456789ABCDEF";
-            out += "_x00";
-            out += hex[ch >> 4];
-            out += hex[ch & 15];
-            out += '_';
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-std::string decodeText(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        if (isEscapeAt(s, i)) {
-            unsigned code = 0;
-            std::from_chars(s.data() + i + 2, s.data() + i + 6, code, 16);
-            if (code == 0x5F && isEscapeAt(s, i + 6)) {
-                out.append(s.substr(i + 6, 7));
-                i += 13;
-                continue;
-            }
-            if (code < 0x80) {
-                out += static_cast<char>(code);
-            } else if (code < 0x800) {
-                out += static_cast<char>(0xC0 | (code >> 6));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            } else {
-                out += static_cast<char>(0xE0 | (code >> 12));
-                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            }
-            i += 7;
-        } else {
-            out += s[i++];
-        }
-    }
-    return out;
-}
-
-// The text of a string item (<si> or <is>): its <t>, or the <t> of each run; phonetic
-// hints are not part of the text.
-std::string itemText(const pugi::xml_node& item) {
-    std::string out;
-    for (auto c : item.children()) {
-        if (isNamed(c, "t")) {
-            out += c.child_value();
-        } else if (isNamed(c, "r")) {
-            if (auto t = childNamed(c, "t")) out += t.child_value();
-        }
-    }
-    return decodeText(out);
 }
 
 void setCount(pugi::xml_node list, int count) {
@@ -147,68 +84,6 @@ int parseInt(std::string_view s, int fallback) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : fallback;
 }
-
-// Folder part of a part name ("xl/worksheets/sheet1.xml" → "xl/worksheets/").
-std::string folderOf(const std::string& part) {
-    auto slash = part.rfind('/');
-    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
-}
-
-std::string relsPartOf(const std::string& part) {
-    return folderOf(part) + "_rels/" + part.substr(folderOf(part).size()) + ".rels";
-}
-
-// One archive opened read-only over a byte image.
-class ZipReader {
-public:
-    ZipReader(const std::vector<std::uint8_t>& bytes, const std::string& name) : name_(name) {
-        zip_error_t err;
-        zip_error_init(&err);
-        zip_source_t* src = zip_source_buffer_create(bytes.empty() ? nullptr : bytes.data(), bytes.size(), 0, &err);
-        if (src) {
-            za_ = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-            if (!za_) zip_source_free(src);
-        }
-        if (!za_) {
-            std::string what = zip_error_strerror(&err);
-            zip_error_fini(&err);
-            throw WorkbookError(name_ + ": not a workbook (" + what + ")");
-        }
-        zip_error_fini(&err);
-    }
-    ~ZipReader() {
-        if (za_) zip_discard(za_);
-    }
-    ZipReader(const ZipReader&) = delete;
-    ZipReader& operator=(const ZipReader&) = delete;
-
-    std::optional<std::string> read(const std::string& entry) {
-        const zip_int64_t idx = zip_name_locate(za_, entry.c_str(), ZIP_FL_NOCASE);
-        if (idx < 0) return std::nullopt;
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za_, zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            throw WorkbookError(name_ + ": " + entry + ": " + zip_strerror(za_));
-        if (st.size > kMaxPartSize) throw WorkbookError(name_ + ": " + entry + " is implausibly large");
-        zip_file_t* f = zip_fopen_index(za_, zip_uint64_t(idx), 0);
-        if (!f) throw WorkbookError(name_ + ": " + entry + ": " + zip_strerror(za_));
-        std::string data(st.size, '\0');
-        zip_int64_t got = st.size ? zip_fread(f, data.data(), st.size) : 0;
-        // Reading to the end makes libzip compare the checksum.
-        char extra = 0;
-        const zip_int64_t more = got == zip_int64_t(st.size) ? zip_fread(f, &extra, 1) : 0;
-        std::string failure = got < 0 || more != 0 ? zip_file_strerror(f) : "";
-        zip_fclose(f);
-        if (got != zip_int64_t(st.size) || more != 0)
-            throw WorkbookError(name_ + ": " + entry + " cannot be read" +
-                                (failure.empty() ? "" : " (" + failure + ")"));
-        return data;
-    }
-
-private:
-    std::string name_;
-    zip_t* za_ = nullptr;
-};
 
 struct XmlPart {
     std::string part;  // entry name in the archive
@@ -270,18 +145,8 @@ std::string cellName(int row, int col) {
 }
 
 CellRef parseCellRef(std::string_view a1) {
-    std::size_t i = 0;
-    int col = 0, row = 0;
-    while (i < a1.size() && i < 3 && std::isalpha(static_cast<unsigned char>(a1[i]))) {
-        col = col * 26 + (std::toupper(static_cast<unsigned char>(a1[i])) - 'A' + 1);
-        ++i;
-    }
-    const std::size_t digits = i;
-    while (i < a1.size() && i - digits < 7 && std::isdigit(static_cast<unsigned char>(a1[i])))
-        row = row * 10 + (a1[i++] - '0');
-    if (digits == 0 || i == digits || i != a1.size() || col > kMaxColumn || row < 1 || row > kMaxRow)
-        throw std::invalid_argument("not a cell address: " + std::string(a1));
-    return {row, col};
+    if (auto r = cellAddress(a1)) return *r;
+    throw std::invalid_argument("not a cell address: " + std::string(a1));
 }
 
 CellRange parseRange(std::string_view a1) {
@@ -356,7 +221,7 @@ struct Workbook::Impl {
     }
 
     void load() {
-        ZipReader zip(bytes, name);
+        ZipPackage zip(bytes, kPackageLimits, [this](const PackageFault& f) { return packageMessage(name, f); });
         auto need = [&](XmlPart& p, const std::string& part) {
             p.part = part;
             auto text = zip.read(part);
@@ -371,7 +236,7 @@ struct Workbook::Impl {
         need(workbook, resolvePartTarget("", office[0].second));
         need(workbookRels, relsPartOf(workbook.part));
 
-        const std::string base = folderOf(workbook.part);
+        const std::string base = partFolder(workbook.part);
         auto sheets = childNamed(workbook.root(), "sheets");
         std::vector<std::string> sheetIds;
         for (auto s : sheets.children())
@@ -518,7 +383,7 @@ struct Workbook::Impl {
             out.text = itemText(childNamed(c, "is"));
         } else if (t == "str") {
             out.kind = WorkbookCell::Kind::Text;
-            out.text = decodeText(v);
+            out.text = decodeCellText(v);
         } else if (t == "b") {
             out.kind = WorkbookCell::Kind::Bool;
             out.number = v == "1" ? 1 : 0;
@@ -541,7 +406,7 @@ struct Workbook::Impl {
         if (!text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
                               std::isspace(static_cast<unsigned char>(text.back()))))
             t.append_attribute("xml:space") = "preserve";
-        t.text().set(encodeText(text).c_str());
+        t.text().set(encodeCellText(text).c_str());
     }
 
     void removeCellIfBare(pugi::xml_node c) {
@@ -738,7 +603,7 @@ void Workbook::setFormulaResult(int row, int col, std::string_view text) {
     if (!f) throw std::logic_error(cellName(row, col) + " holds no formula");
     Impl::strip(c, true);
     c.append_attribute("t") = "str";
-    c.insert_child_after(d_->sheet.name("v").c_str(), f).text().set(encodeText(text).c_str());
+    c.insert_child_after(d_->sheet.name("v").c_str(), f).text().set(encodeCellText(text).c_str());
     d_->sheet.changed = true;
 }
 

@@ -1,10 +1,11 @@
 #include "excel/workbook_reader.h"
 #include "excel/package_paths.h"
+#include "excel/package_xml.h"
+#include "excel/package_zip.h"
 
 #include <freexl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <bit>
 #include <cerrno>
@@ -39,9 +40,6 @@ namespace excel {
 
 namespace {
 
-// Excel's own sheet bounds; a reference beyond them is not from a real workbook.
-constexpr int kExcelRows = 1048576;
-constexpr int kExcelColumns = 16384;
 // A DOM node costs some fifty bytes, so the number of tags of one part is bounded too:
 // the largest sheet within the row limit and the 33 columns of an import fits easily.
 constexpr std::size_t kMaxTags = 20'000'000;
@@ -100,107 +98,58 @@ private:
 
 // ---- .xlsx -------------------------------------------------------------------------------
 
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct ZipFileCloser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-
 std::string lower(std::string s) {
     for (auto& ch : s) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     return s;
 }
 
+// The package with the reader's limits and messages; a part it is asked for must be there.
 class Package {
 public:
-    Package(std::span<const std::uint8_t> bytes, const ReadLimits& limits) {
-        zip_error_t err;
-        zip_error_init(&err);
-        // The buffer is only read: libzip does not free or change it without ZIP_TRUNCATE.
-        zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-        if (!src) fail("архив книги не читается");
-        zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-        if (!z) {
-            zip_source_free(src);
-            std::string why = zip_error_strerror(&err);
-            zip_error_fini(&err);
-            fail("архив книги повреждён (" + why + ")");
-        }
-        zip_error_fini(&err);
-        zip_.reset(z);
-        const zip_int64_t n = zip_get_num_entries(z, 0);
-        if (n < 0 || std::uint64_t(n) > kMaxParts) fail("архив книги повреждён (число частей)");
-        std::uint64_t total = 0;
-        for (zip_int64_t i = 0; i < n; ++i) {
-            zip_stat_t st;
-            zip_stat_init(&st);
-            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-                !(st.valid & ZIP_STAT_NAME) || !st.name)
-                fail("архив книги повреждён (часть " + std::to_string(i) + ")");
-            if (!names_.emplace(lower(st.name), zip_uint64_t(i)).second)
-                fail(std::string("архив книги повреждён (часть ") + st.name + " повторяется)");
-            total += st.size;
-            if (total > limits.maxUnpackedBytes)
-                fail("распакованная книга больше " + std::to_string(limits.maxUnpackedBytes >> 20) + " МБ");
-        }
-    }
+    Package(std::span<const std::uint8_t> bytes, const ReadLimits& limits)
+        : zip_(bytes,
+               PackageLimits{.maxParts = kMaxParts,
+                             .maxPartBytes = limits.maxUnpackedBytes,
+                             .maxTotalBytes = limits.maxUnpackedBytes},
+               [mb = limits.maxUnpackedBytes >> 20](const PackageFault& f) { return message(f, mb); }) {}
 
-    // Part names compare without case, as the package format has them.
-    bool has(const std::string& name) const { return names_.count(lower(name)) != 0; }
+    bool has(const std::string& name) const { return zip_.has(name); }
 
     std::string read(const std::string& name) const {
-        auto it = names_.find(lower(name));
-        if (it == names_.end()) fail("в книге нет части " + name);
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zip_.get(), it->second, 0, &st) != 0) fail("архив книги повреждён (" + name + ")");
-        std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(zip_.get(), it->second, 0));
-        if (!f) fail("архив книги повреждён (" + name + " не открывается)");
-        // The declared size is only a claim: one byte more is asked for to catch a part
-        // that unpacks to more than its directory entry says.
-        std::string out(std::size_t(st.size) + 1, '\0');
-        std::size_t got = 0;
-        while (got < out.size()) {
-            const zip_int64_t k = zip_fread(f.get(), out.data() + got, out.size() - got);
-            if (k < 0) fail("архив книги повреждён (" + name + ": " + zip_file_strerror(f.get()) + ")");
-            if (k == 0) break;
-            got += std::size_t(k);
-        }
-        if (got != st.size) fail("архив книги повреждён (размер части " + name + ")");
-        out.resize(got);
-        return out;
+        auto text = zip_.read(name);
+        if (!text) fail("в книге нет части " + name);
+        return std::move(*text);
     }
 
 private:
-    std::unique_ptr<zip_t, ZipCloser> zip_;
-    std::map<std::string, zip_uint64_t> names_;
+    static std::string message(const PackageFault& f, std::uint64_t megabytes) {
+        using K = PackageFault::Kind;
+        switch (f.kind) {
+            case K::NoSource:
+                return "архив книги не читается";
+            case K::NotZip:
+                return "архив книги повреждён (" + f.detail + ")";
+            case K::TooManyParts:
+                return "архив книги повреждён (число частей)";
+            case K::BadEntry:
+                return "архив книги повреждён (часть " + f.detail + ")";
+            case K::DuplicatePart:
+                return "архив книги повреждён (часть " + f.part + " повторяется)";
+            case K::TooLarge:
+            case K::PartTooLarge:
+                return "распакованная книга больше " + std::to_string(megabytes) + " МБ";
+            case K::PartUnopened:
+                return "архив книги повреждён (" + f.part + " не открывается)";
+            case K::PartUnreadable:
+                return "архив книги повреждён (" + f.part + ": " + f.detail + ")";
+            case K::PartSize:
+                break;
+        }
+        return "архив книги повреждён (размер части " + f.part + ")";
+    }
+
+    ZipPackage zip_;
 };
-
-std::string_view localName(const char* name) {
-    std::string_view n(name);
-    const auto colon = n.rfind(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-pugi::xml_node child(pugi::xml_node n, std::string_view local) {
-    for (auto c : n.children())
-        if (c.type() == pugi::node_element && localName(c.name()) == local) return c;
-    return {};
-}
-
-template <class F>
-void eachChild(pugi::xml_node n, std::string_view local, F f) {
-    for (auto c : n.children())
-        if (c.type() == pugi::node_element && localName(c.name()) == local) f(c);
-}
-
-// An attribute by its local name (the prefix of the relationship namespace varies).
-pugi::xml_attribute attr(pugi::xml_node n, std::string_view local) {
-    for (auto a : n.attributes())
-        if (localName(a.name()) == local) return a;
-    return {};
-}
 
 struct XmlPart {
     std::string text;
@@ -294,16 +243,17 @@ Styles readStyles(const Package& pkg, const std::string& name) {
     XmlPart p;
     p.text = pkg.read(name);
     parseXml(p, name);
-    auto root = child(p.doc, "styleSheet");
+    auto root = childNamed(p.doc, "styleSheet");
     std::map<long long, bool> custom;
-    eachChild(child(root, "numFmts"), "numFmt", [&](pugi::xml_node n) {
+    eachChildNamed(childNamed(root, "numFmts"), "numFmt", [&](pugi::xml_node n) {
         long long id = 0;
-        if (parseInt(attr(n, "numFmtId").value(), id)) custom[id] = dateFormatCode(attr(n, "formatCode").value());
+        if (parseInt(attributeNamed(n, "numFmtId").value(), id))
+            custom[id] = dateFormatCode(attributeNamed(n, "formatCode").value());
     });
-    eachChild(child(root, "cellXfs"), "xf", [&](pugi::xml_node n) {
+    eachChildNamed(childNamed(root, "cellXfs"), "xf", [&](pugi::xml_node n) {
         long long id = 0;
         bool date = false;
-        if (parseInt(attr(n, "numFmtId").value(), id)) {
+        if (parseInt(attributeNamed(n, "numFmtId").value(), id)) {
             auto it = custom.find(id);
             date = it != custom.end() ? it->second : builtinDateFormat(id);
         }
@@ -312,47 +262,19 @@ Styles readStyles(const Package& pkg, const std::string& name) {
     return st;
 }
 
-// Text of a string item: its own t, or the t of its runs (phonetic runs left out).
-std::string itemText(pugi::xml_node si) {
-    std::string out;
-    for (auto c : si.children()) {
-        if (c.type() != pugi::node_element) continue;
-        const auto n = localName(c.name());
-        if (n == "t") out += c.text().get();
-        if (n == "r") out += child(c, "t").text().get();
-    }
-    return out;
-}
-
 std::vector<std::string> readSharedStrings(const Package& pkg, const std::string& name, const ReadLimits& limits) {
     std::vector<std::string> out;
     if (name.empty() || !pkg.has(name)) return out;
     XmlPart p;
     p.text = pkg.read(name);
     parseXml(p, name);
-    eachChild(child(p.doc, "sst"), "si", [&](pugi::xml_node si) {
+    eachChildNamed(childNamed(p.doc, "sst"), "si", [&](pugi::xml_node si) {
         out.push_back(itemText(si));
         if (utf8Chars(out.back()) > limits.maxCellChars)
             fail("в общей строке " + std::to_string(out.size()) + " больше " + std::to_string(limits.maxCellChars) +
                  " символов");
     });
     return out;
-}
-
-// "AB12" → column 28, row 12; false for anything else.
-bool parseReference(std::string_view ref, int& row, int& column) {
-    std::size_t i = 0;
-    long long c = 0;
-    while (i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i])) && i < 3) {
-        c = c * 26 + (std::toupper(static_cast<unsigned char>(ref[i])) - 'A' + 1);
-        ++i;
-    }
-    long long r = 0;
-    if (i == 0 || i == ref.size() || !parseInt(ref.substr(i), r)) return false;
-    if (c < 1 || c > kExcelColumns || r < 1 || r > kExcelRows) return false;
-    row = int(r);
-    column = int(c);
-    return true;
 }
 
 struct WorkbookParts {
@@ -367,36 +289,35 @@ WorkbookParts locateParts(const Package& pkg) {
         XmlPart rels;
         rels.text = pkg.read("_rels/.rels");
         parseXml(rels, "_rels/.rels");
-        eachChild(child(rels.doc, "Relationships"), "Relationship", [&](pugi::xml_node r) {
-            if (std::string_view(attr(r, "Type").value()).ends_with("/officeDocument"))
-                workbook = resolvePartTarget("", attr(r, "Target").value());
+        eachChildNamed(childNamed(rels.doc, "Relationships"), "Relationship", [&](pugi::xml_node r) {
+            if (std::string_view(attributeNamed(r, "Type").value()).ends_with("/officeDocument"))
+                workbook = resolvePartTarget("", attributeNamed(r, "Target").value());
         });
     }
     if (!pkg.has(workbook)) fail("в книге нет описания листов");
-    const auto slash = workbook.rfind('/');
-    const std::string base = slash == std::string::npos ? "" : workbook.substr(0, slash + 1);
-    const std::string relsName = base + "_rels/" + workbook.substr(base.size()) + ".rels";
+    const std::string base = partFolder(workbook);
+    const std::string relsName = relsPartOf(workbook);
 
     XmlPart wb;
     wb.text = pkg.read(workbook);
     parseXml(wb, workbook);
-    auto root = child(wb.doc, "workbook");
-    auto pr = child(root, "workbookPr");
-    const std::string d1904 = attr(pr, "date1904").value();
+    auto root = childNamed(wb.doc, "workbook");
+    auto pr = childNamed(root, "workbookPr");
+    const std::string d1904 = attributeNamed(pr, "date1904").value();
     w.date1904 = d1904 == "1" || d1904 == "true";
-    auto first = child(child(root, "sheets"), "sheet");
+    auto first = childNamed(childNamed(root, "sheets"), "sheet");
     if (!first) fail("в книге нет листов");
-    const std::string sheetId = attr(first, "id").value();
+    const std::string sheetId = attributeNamed(first, "id").value();
 
     std::map<std::string, std::string> targets;
     if (pkg.has(relsName)) {
         XmlPart rels;
         rels.text = pkg.read(relsName);
         parseXml(rels, relsName);
-        eachChild(child(rels.doc, "Relationships"), "Relationship", [&](pugi::xml_node r) {
-            const std::string target = resolvePartTarget(base, attr(r, "Target").value());
-            const std::string_view type = attr(r, "Type").value();
-            targets[attr(r, "Id").value()] = target;
+        eachChildNamed(childNamed(rels.doc, "Relationships"), "Relationship", [&](pugi::xml_node r) {
+            const std::string target = resolvePartTarget(base, attributeNamed(r, "Target").value());
+            const std::string_view type = attributeNamed(r, "Type").value();
+            targets[attributeNamed(r, "Id").value()] = target;
             if (type.ends_with("/sharedStrings")) w.sharedStrings = target;
             if (type.ends_with("/styles")) w.styles = target;
         });
@@ -415,8 +336,8 @@ constexpr double k1904Offset = 1462;
 Cell xlsxCell(pugi::xml_node c, const std::vector<std::string>& strings, const Styles& styles, bool date1904, int row,
               int column) {
     Cell cell;
-    const std::string_view t = attr(c, "t").value();
-    const char* v = child(c, "v").text().get();
+    const std::string_view t = attributeNamed(c, "t").value();
+    const char* v = childNamed(c, "v").text().get();
     const auto bad = [&] { fail("ячейка " + rowColumn(row, column) + " повреждена"); };
     if (t == "s") {
         long long k = -1;
@@ -426,10 +347,10 @@ Cell xlsxCell(pugi::xml_node c, const std::vector<std::string>& strings, const S
         cell.text = strings[std::size_t(k)];
     } else if (t == "inlineStr") {
         cell.kind = CellKind::Text;
-        cell.text = itemText(child(c, "is"));
+        cell.text = itemText(childNamed(c, "is"));
     } else if (t == "str") {
         cell.kind = CellKind::Text;
-        cell.text = v;
+        cell.text = decodeCellText(v);
     } else if (t == "b") {
         if (!*v) return cell;
         cell.kind = CellKind::Boolean;
@@ -451,7 +372,7 @@ Cell xlsxCell(pugi::xml_node c, const std::vector<std::string>& strings, const S
         if (!parseDouble(v, cell.number)) bad();
         cell.kind = CellKind::Number;
         long long s = 0;
-        if (parseInt(attr(c, "s").value(), s) && s >= 0 && std::size_t(s) < styles.dateXf.size() &&
+        if (parseInt(attributeNamed(c, "s").value(), s) && s >= 0 && std::size_t(s) < styles.dateXf.size() &&
             styles.dateXf[std::size_t(s)]) {
             cell.date = true;
             if (date1904) cell.number += k1904Offset;
@@ -539,27 +460,27 @@ Sheet readXlsx(std::span<const std::uint8_t> bytes, const ReadLimits& limits) {
     parseXml(ws, parts.sheet);
     SheetBuilder b(limits);
     int row = 0;
-    eachChild(child(child(ws.doc, "worksheet"), "sheetData"), "row", [&](pugi::xml_node r) {
+    eachChildNamed(childNamed(childNamed(ws.doc, "worksheet"), "sheetData"), "row", [&](pugi::xml_node r) {
         long long n = 0;
-        if (auto a = attr(r, "r")) {
-            if (!parseInt(a.value(), n) || n <= row || n > kExcelRows)
+        if (auto a = attributeNamed(r, "r")) {
+            if (!parseInt(a.value(), n) || n <= row || n > kMaxRow)
                 fail("строка листа повреждена (" + std::string(a.value()) + ")");
             row = int(n);
         } else {
             ++row;
         }
-        if (row > kExcelRows) fail("строка листа повреждена");
+        if (row > kMaxRow) fail("строка листа повреждена");
         int column = 0;
-        eachChild(r, "c", [&](pugi::xml_node c) {
-            if (auto a = attr(c, "r")) {
-                int cr = 0, cc = 0;
-                if (!parseReference(a.value(), cr, cc) || cr != row || cc <= column)
+        eachChildNamed(r, "c", [&](pugi::xml_node c) {
+            if (auto a = attributeNamed(c, "r")) {
+                const auto ref = cellAddress(a.value());
+                if (!ref || ref->row != row || ref->col <= column)
                     fail("ячейка листа повреждена (" + std::string(a.value()) + ")");
-                column = cc;
+                column = ref->col;
             } else {
                 ++column;
             }
-            if (column > kExcelColumns) fail("ячейка листа повреждена");
+            if (column > kMaxColumn) fail("ячейка листа повреждена");
             b.put(row, column, xlsxCell(c, strings, styles, parts.date1904, row, column));
         });
     });
@@ -685,7 +606,7 @@ Sheet deserializeSheet(std::string_view bytes, const ReadLimits& limits) {
     Unpacker u(bytes);
     SheetBuilder b(limits);
     const auto lastRow = u.u32(), lastColumn = u.u32();
-    if (lastRow > std::uint32_t(kExcelRows) || lastColumn > std::uint32_t(kExcelColumns))
+    if (lastRow > std::uint32_t(kMaxRow) || lastColumn > std::uint32_t(kMaxColumn))
         fail("книга .xls не читается (обмен данными)");
     while (!u.done()) {
         const auto row = u.u32(), column = u.u32();
