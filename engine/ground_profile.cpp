@@ -2,15 +2,11 @@
 
 #include <utility>
 
+#include "model/span_edits.h"
+
 namespace engine {
 
 namespace {
-
-int userProfileCount(const model::TySpan& span) {
-    int n = 0;
-    while (n < 10 && span.Zem[n + 1].X > 0.001f) ++n;
-    return n;
-}
 
 // The points the method adds for its measurements: mid-span for one measurement, the two
 // measurement points for two. Points at the support cannot be profile points.
@@ -38,7 +34,7 @@ int obstaclePoints(const model::TySpan& span) {
 std::optional<std::string> rebuildGroundProfile(model::TySpan& span, bool twoPointMethod, ProfileAdditions& added) {
     added.points.clear();
     if (!span.UseSea) return std::nullopt;
-    const int n = userProfileCount(span);
+    const int n = model::profileCount(span);
     const int m = obstaclePoints(span);
     model::ZemPoint meas[2];
     const int q = measurementPoints(span, twoPointMethod, meas);

@@ -114,12 +114,13 @@ std::vector<std::string> repairConfig(Config& c) {
     if (!(c.TDop >= kMinTDop && c.TDop <= kMaxTDop)) {
         problems.push_back("ksr.cfg: допустимая длительная температура провода TDop = " +
                            (std::isfinite(c.TDop) ? fmt("%g", double(c.TDop)) : std::string("не число")) +
-                           " °C вне пределов 40..250 °C; используется 70 °C");
+                           fmt(" °C вне пределов %g..%g °C; используется %g °C", double(kMinTDop), double(kMaxTDop),
+                               double(kDefaultTDop)));
         c.TDop = kDefaultTDop;
     }
     if (!isPlainCatalogueName(c.CatFile)) {
         problems.push_back("ksr.cfg: каталог проводов CatFile \"" + c.CatFile +
-                           "\" — не имя файла *.cat в папке данных; используется glld.cat");
+                           "\" — не имя файла *.cat в папке данных; используется " + kDefaultCatFile);
         c.CatFile = kDefaultCatFile;
     }
     return problems;
