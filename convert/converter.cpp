@@ -1,12 +1,9 @@
 #include "convert/converter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <optional>
 #include <set>
+#include <span>
 
 #include "model/bytes.h"
 #include "model/files.h"
@@ -19,60 +16,21 @@ using Outcome = FileResult::Outcome;
 
 namespace {
 
-// A source file read in pieces, so a 1000-line file never has to fit in memory.
-class InputFile {
-public:
-    explicit InputFile(const fs::path& path) : path_(path) {
-        struct stat st;
-        // A FIFO, a device or a folder is skipped without being opened: opening a FIFO
-        // that has no writer would wait for ever.
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd_ < 0) fail("cannot open");
-        if (::fstat(fd_, &st) != 0) fail("cannot read");
-        regular_ = S_ISREG(st.st_mode);
-        size_ = std::uint64_t(st.st_size);
-        if (const int flags = ::fcntl(fd_, F_GETFL); flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+// Every source is read in pieces, so a 1000-line file never has to fit in memory; no
+// bound beyond what the length checks below allow.
+constexpr std::uint64_t kAnySize = ~std::uint64_t(0);
+
+// Fills out completely; a file that ends early (cut while being read) is an error.
+void readFully(model::InputFile& in, std::uint8_t* out, std::size_t n) {
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t k = in.readSome(out + done, n - done);
+        if (k == 0) throw model::FileError(model::pathText(in.path()) + " ended early while it was being converted");
+        done += k;
     }
-    ~InputFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
+}
 
-    bool regular() const { return regular_; }
-    std::uint64_t size() const { return size_; }
-
-    // Fills out completely; a file that ends early (cut while being read) is an error.
-    void read(std::uint8_t* out, std::size_t n) {
-        std::size_t done = 0;
-        while (done < n) {
-            ssize_t k = ::read(fd_, out + done, n - done);
-            if (k < 0 && errno == EINTR) continue;
-            if (k < 0) fail("cannot read");
-            if (k == 0) throw model::FileError(model::pathText(path_) + " ended early while it was being converted");
-            done += std::size_t(k);
-        }
-    }
-
-private:
-    [[noreturn]] void fail(const char* what) {
-        std::string msg = std::string(what) + " " + model::pathText(path_) + ": " + std::strerror(errno);
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        throw model::FileError(msg);
-    }
-
-    fs::path path_;
-    int fd_ = -1;
-    bool regular_ = false;
-    std::uint64_t size_ = 0;
-};
-
-std::int32_t loadI32(const std::uint8_t* p) {
-    std::uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v |= std::uint32_t(p[k]) << (8 * k);
-    return static_cast<std::int32_t>(v);
+std::int32_t loadI32(const std::uint8_t (&p)[4]) {
+    return model::ByteReader(std::span<const std::uint8_t>(p, 4), "").i32("count");
 }
 
 FileResult outcome(std::string name, Outcome o, std::string reason) {
@@ -102,10 +60,10 @@ std::string notOldLineFile(std::uint64_t size, std::int32_t count) {
 // before it has converted it).
 bool isOldLineFile(const fs::path& path) {
     try {
-        InputFile in(path);
-        if (!in.regular() || oldLineRecordsForSize(in.size()) == 0) return false;
+        model::InputFile in(path, kAnySize);
+        if (oldLineRecordsForSize(in.size()) == 0) return false;
         std::uint8_t head[4];
-        in.read(head, 4);
+        readFully(in, head, 4);
         return notOldLineFile(in.size(), loadI32(head)).empty();
     } catch (const model::FileError&) {
         return false;
@@ -150,10 +108,15 @@ std::string targetName(const std::string& name, bool suffixNew) {
 FileResult ConvertLineFile(const fs::path& source, const fs::path& target, Flavour flavour) {
     const std::string name = source.filename().string();
     try {
-        InputFile in(source);
-        if (!in.regular()) return outcome(name, Outcome::Skipped, "not a regular file");
+        std::optional<model::InputFile> opened;
+        try {
+            opened.emplace(source, kAnySize);
+        } catch (const model::FileRefused&) {
+            return outcome(name, Outcome::Skipped, "not a regular file");
+        }
+        model::InputFile& in = *opened;
         std::uint8_t head[4] = {};
-        if (in.size() >= 4) in.read(head, 4);
+        if (in.size() >= 4) readFully(in, head, 4);
         const std::int32_t count = loadI32(head);
         if (std::string why = notOldLineFile(in.size(), count); !why.empty())
             return outcome(name, Outcome::Skipped, why);
@@ -164,7 +127,7 @@ FileResult ConvertLineFile(const fs::path& source, const fs::path& target, Flavo
         std::vector<std::uint8_t> block;
         block.reserve(std::size_t(model::kLineFixedSize) + std::size_t(kOldSlots) * model::kSpanSize);
         for (int i = 1; i <= count; ++i) {
-            in.read(record.data(), record.size());
+            readFully(in, record.data(), record.size());
             const model::TyLine line = convertLineRecord(record, i, flavour);
             block.clear();
             model::appendLineBlock(block, line);
@@ -219,16 +182,19 @@ std::vector<FileResult> ConvertFolder(const fs::path& folder, const FolderOption
 FileResult ConvertCatalogue(const fs::path& file) {
     const std::string name = model::pathText(file);
     try {
-        std::uint64_t size = 0;
-        {
-            InputFile in(file);
-            if (!in.regular()) return outcome(name, Outcome::Skipped, "not a regular file");
-            size = in.size();
+        std::optional<model::InputFile> opened;
+        try {
+            opened.emplace(file, kAnySize);
+        } catch (const model::FileRefused&) {
+            return outcome(name, Outcome::Skipped, "not a regular file");
         }
+        const std::uint64_t size = opened->size();
         if (size > kOldCatalogueMaxSize)
             return outcome(name, Outcome::Skipped,
                            std::to_string(size) + " bytes is longer than any release 1.9 conductor catalogue");
-        const auto bytes = model::readWholeFile(file);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        readFully(*opened, bytes.data(), bytes.size());
+        opened.reset();
         if (bytes.empty() || !isOldCatalogueSize(bytes.size(), bytes[0]))
             return outcome(name, Outcome::Skipped,
                            std::to_string(bytes.size()) +
