@@ -1,5 +1,6 @@
 #include "engine/studies.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -54,6 +55,9 @@ StudyRows runChunks(std::string& out, std::int64_t rows, std::int64_t chunkRows,
     bool stopped = false;
     StudyRows r;
     const auto caller = std::this_thread::get_id();
+    // The Progress is asked from the calling thread only, as every Progress expects; the
+    // other threads see its answer here.
+    std::atomic<bool> cancelled{false};
     if (progress) progress->setProgress(0, chunks);
     parallelFor(chunks, jobs, [&](int c) {
         thread_local std::string text;
@@ -62,7 +66,8 @@ StudyRows runChunks(std::string& out, std::int64_t rows, std::int64_t chunkRows,
         const std::int64_t last = std::min(rows, first + chunkRows);
         bool computed = false;
         std::exception_ptr failure;
-        if (!(progress && progress->cancelled())) {
+        if (progress && std::this_thread::get_id() == caller && progress->cancelled()) cancelled = true;
+        if (!cancelled) {
             try {
                 rowsOf(first, last, text);
                 computed = true;
