@@ -163,17 +163,14 @@ FullCalculation fullCalculation(Session& s, Worker& worker, int jobs) {
     try {
         out.cancelled = !worker.run([&](engine::Progress& p) {
             std::atomic<int> finished{0};
+            std::atomic<bool> cancelled{false};
             const auto caller = std::this_thread::get_id();
             p.setProgress(0, n);
             engine::parallelFor(n, jobs, [&](int i) {
-                if (p.cancelled()) return;
-                // The routine of the window, for one span at a time.
-                model::TyLine one;
-                one.SpanCount = 1;
-                one.Spans.resize(2);
-                one.Spans[1] = spans[std::size_t(i)];
-                measure::fullCalculation(one, ctx);
-                spans[std::size_t(i)] = std::move(one.Spans[1]);
+                // The Progress is asked from the calling thread only; the others see the flag.
+                if (std::this_thread::get_id() == caller && p.cancelled()) cancelled = true;
+                if (cancelled) return;
+                measure::fullCalculation(spans[std::size_t(i)], ctx);
                 done[std::size_t(i)] = 1;
                 const int f = ++finished;
                 if (std::this_thread::get_id() == caller) p.setProgress(f, n);

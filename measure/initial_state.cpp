@@ -64,22 +64,22 @@ bool BitBtnRsNuClick2(model::TySpan& s, const engine::CalcContext& ctx) {
     return true;
 }
 
+bool fullCalculation(model::TySpan& s, const engine::CalcContext& ctx) {
+    if (ctx.twoPointMethod) {
+        setReference(s, engine::stressFromTwoPoints(s, s.UseSea != 0), kReferenceTemp);
+        return true;
+    }
+    s.RU = 1;
+    auto sigma = stressFromLatestMeasurement(s, ctx);
+    if (!sigma) return false;
+    setReference(s, *sigma, kReferenceTemp);
+    return true;
+}
+
 std::vector<int> fullCalculation(model::TyLine& line, const engine::CalcContext& ctx) {
     std::vector<int> skipped;
-    for (int k = 1; k <= line.SpanCount; ++k) {
-        model::TySpan& s = line.Spans[std::size_t(k)];
-        if (ctx.twoPointMethod) {
-            setReference(s, engine::stressFromTwoPoints(s, s.UseSea != 0), kReferenceTemp);
-            continue;
-        }
-        s.RU = 1;
-        auto sigma = stressFromLatestMeasurement(s, ctx);
-        if (!sigma) {
-            skipped.push_back(k);
-            continue;
-        }
-        setReference(s, *sigma, kReferenceTemp);
-    }
+    for (int k = 1; k <= line.SpanCount; ++k)
+        if (!fullCalculation(line.Spans[std::size_t(k)], ctx)) skipped.push_back(k);
     return skipped;
 }
 

@@ -27,6 +27,8 @@ bool BitBtnRsNuClick2(model::TySpan& s, const engine::CalcContext& ctx);
 // measurement recomputed as above; returns the numbers of the spans left unchanged because
 // their latest measurement has no sag.
 std::vector<int> fullCalculation(model::TyLine& line, const engine::CalcContext& ctx);
+// The same for one span; false when it was left unchanged.
+bool fullCalculation(model::TySpan& s, const engine::CalcContext& ctx);
 // "Расчёт": ground-profile upkeep around stressFromMeasurements; the stress and its
 // reference state (the air temperature of the latest measurement, no wind, no ice) are
 // stored. Returns the profile limit message when the profile could not be extended.
