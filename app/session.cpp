@@ -69,15 +69,18 @@ void noteDamage(Session& s, const catalogs::LoadReport& rep, const std::string& 
     if (rep.clearanceDamaged)
         s.damagedClearanceCatalogue = s.dataFolder / catalogs::clearanceFileName(s.cats.RulesEdition);
 }
+
+// The catalogues of the rules edition in force, what was damaged noted in the session.
+catalogs::LoadReport loadInto(Session& s) {
+    auto rep = catalogs::LoadCatalogues(s.cats, s.dataFolder, s.config.CatFile);
+    s.unreadable = rep.damaged;
+    noteDamage(s, rep, s.config.CatFile);
+    catalogs::useForNewSpans(s.set, s.cats);
+    return rep;
+}
 }  // namespace
 
-std::vector<std::string> Session::loadCatalogues() {
-    auto rep = catalogs::LoadCatalogues(cats, dataFolder, config.CatFile);
-    unreadable = rep.damaged;
-    noteDamage(*this, rep, config.CatFile);
-    catalogs::useForNewSpans(set, cats);
-    return rep.errors;
-}
+std::vector<std::string> Session::loadCatalogues() { return loadInto(*this).errors; }
 
 std::vector<std::string> Session::setRulesEdition(int edition) {
     cats.RulesEdition = edition;
@@ -176,9 +179,7 @@ BatchLoad openBatchCatalogues(Session& s, int rulesEdition) {
     BatchLoad out;
     s.config = model::PeekConfig(s.dataFolder, &out.configWarnings);
     s.cats.RulesEdition = rulesEdition;
-    auto rep = catalogs::LoadCatalogues(s.cats, s.dataFolder, s.config.CatFile);
-    s.unreadable = rep.damaged;
-    noteDamage(s, rep, s.config.CatFile);
+    const auto rep = loadInto(s);
     // A calculation on the catalogue of a previous load, or on none, would look like a result.
     if (rep.conductorDamaged || rep.clearanceDamaged) throw std::runtime_error(rep.errors.front());
     out.catalogueErrors = rep.errors;
@@ -186,7 +187,6 @@ BatchLoad openBatchCatalogues(Session& s, int rulesEdition) {
         throw std::runtime_error(
             "no clearance tables: " + (s.dataFolder / catalogs::clearanceFileName(rulesEdition)).string() +
             " cannot be read");
-    catalogs::useForNewSpans(s.set, s.cats);
     return out;
 }
 
