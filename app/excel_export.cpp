@@ -9,6 +9,7 @@
 #include "excel/import_load.h"
 #include "measure/flows.h"
 #include "model/files.h"
+#include "model/text.h"
 
 namespace app {
 
@@ -19,12 +20,6 @@ Box boxOf(excel::MessageKind k) { return k == excel::MessageKind::Error ? Box::E
 void show(Asker& asker, const excel::Message& m, const std::string& prefix) {
     // The program's own box has the button Yes; an error box has OK.
     asker.ask(prefix + m.text, boxOf(m.kind), m.kind == excel::MessageKind::Error ? Buttons::Ok : Buttons::Yes);
-}
-
-std::string trimmed(const std::string& s) {
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 // The breaking-force question is asked by the line calculation on the thread that computes,
@@ -167,7 +162,7 @@ ExportCommand exportExcel(Session& s, Asker& asker, Worker& worker, ExportKind k
         }
         std::string prefix;
         if (res.line >= 1 && res.line <= s.set.LineCount)
-            prefix = trimmed(engine::lineTitle(s.set.line(res.line))) + ": ";
+            prefix = model::trimmed(engine::lineTitle(s.set.line(res.line))) + ": ";
         for (const auto& m : res.messages) show(asker, m, prefix);
         return out;
     }

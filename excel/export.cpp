@@ -14,6 +14,7 @@
 #include "excel/layout.h"
 #include "model/files.h"
 #include "model/format.h"
+#include "model/text.h"
 
 namespace excel {
 
@@ -77,12 +78,6 @@ struct Fill {
 };
 
 std::string voltageText(const model::TyLine& line) { return model::kVoltageText[model::shownUIndex(line.UIndex)]; }
-
-std::string trimmed(std::string s) {
-    auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // "General" text of a stored single: the shortest that reads back as the same value.
 std::string floatText(float x) {
@@ -206,7 +201,7 @@ FillResult fillLineSheet(const model::TyLine& source, Workbook& wb, Fill& f) {
     }
 
     // 6: the line's conductor.
-    std::string conductor = trimmed(catalogs::ConductorListText(first.Pr));
+    std::string conductor = model::trimmed(catalogs::ConductorListText(first.Pr));
     if (first.Mpr != 1) conductor = std::to_string(first.Mpr) + "x" + conductor;
     wb.setText("E5", conductor);
 

@@ -131,18 +131,11 @@ struct Stop {
     std::string message;
 };
 
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-    return std::string(s.substr(b, e - b));
-}
-
-bool isBlank(const Cell& c) { return c.empty() || (c.kind == CellKind::Text && trim(c.text).empty()); }
+bool isBlank(const Cell& c) { return c.empty() || (c.kind == CellKind::Text && model::trimmed(c.text).empty()); }
 
 // A number in a text: "." or "," as the decimal separator, whatever the locale.
 std::optional<float> textNumber(const std::string& text) {
-    const std::string t = trim(text);
+    const std::string t = model::trimmed(text);
     if (t.empty()) return std::nullopt;
     const auto p = model::StrToFloatChecked(t);
     if (!p.ok() || !std::isfinite(p.value)) return std::nullopt;
@@ -150,7 +143,7 @@ std::optional<float> textNumber(const std::string& text) {
 }
 
 std::optional<int> textInteger(const std::string& text) {
-    const std::string t = trim(text);
+    const std::string t = model::trimmed(text);
     if (t.empty()) return std::nullopt;
     const auto p = model::StrToIntChecked(t);
     if (!p.ok()) return std::nullopt;
@@ -202,7 +195,7 @@ public:
     std::string text(int column) const {
         const Cell& c = cell(column);
         if (c.kind != CellKind::Text) bad(column);
-        return trim(c.text);
+        return model::trimmed(c.text);
     }
 
     // A name for a record field: it must be storable in CP1251; cut to maxChars.
@@ -226,7 +219,7 @@ double parseDate(const RowParser& p, int column) {
         serial = c.number;
     } else if (c.kind == CellKind::Text) {
         // hour.minute.day.month.year, seconds 0
-        const std::string t = trim(c.text);
+        const std::string t = model::trimmed(c.text);
         int v[5];
         std::size_t start = 0;
         for (int k = 0; k < 5; ++k) {
@@ -250,7 +243,7 @@ void parseTowers(const RowParser& p, int column, TyDataImportExcel& r) {
     const std::string t = p.text(column);
     const auto dash = t.find('-');
     if (dash == std::string::npos) p.bad(column);
-    const std::string a = trim(t.substr(0, dash)), b = trim(t.substr(dash + 1));
+    const std::string a = model::trimmed(t.substr(0, dash)), b = model::trimmed(t.substr(dash + 1));
     if (a.empty() || b.empty()) p.bad(column);
     r.Nop1 = p.name(a, model::kNopLen, column);
     r.Nop2 = p.name(b, model::kNopLen, column);
@@ -275,13 +268,13 @@ void parseConductor(const RowParser& p, int column, const catalogs::ConductorCat
             const auto res = std::from_chars(t.data(), t.data() + digits, count);
             if (res.ec != std::errc() || count < 1 || count > model::kMaxMpr) p.bad(column);
             r.Mpr = count;
-            t = trim(t.substr(i + xLen));
+            t = model::trimmed(t.substr(i + xLen));
         }
     }
     const auto s1 = t.find('/');
     const auto s2 = s1 == std::string::npos ? s1 : t.find('/', s1 + 1);
     if (s2 == std::string::npos || t.find('/', s2 + 1) != std::string::npos) p.bad(column);
-    const std::string mark = trim(t.substr(0, s1));
+    const std::string mark = model::trimmed(t.substr(0, s1));
     const auto al = textNumber(t.substr(s1 + 1, s2 - s1 - 1));
     const auto st = textNumber(t.substr(s2 + 1));
     if (mark.empty() || !al || !st) p.bad(column);
@@ -314,7 +307,7 @@ void parseTemperatures(const RowParser& p, int column, TyDataImportExcel& r) {
 void parseCrossing(const RowParser& p, const Layout& L, TyDataImportExcel& r) {
     if (p.blank(L.crossing)) return;
     const Cell& c = p.cell(L.crossing);
-    const std::string kind = c.kind == CellKind::Text ? trim(c.text) : std::string();
+    const std::string kind = c.kind == CellKind::Text ? model::trimmed(c.text) : std::string();
     int found = -1;
     for (int k = 0; k < 13; ++k)
         if (kind == model::kObstacleText[k]) found = k;
@@ -449,8 +442,8 @@ ImportReading parseImportSheet(const Sheet& sheet, const ReadOptions& opt, const
             }
             if (opt.multiLine && p.blank(3)) {
                 pr.title = true;
-                from = p.name(trim(cellText(p.cell(1))), model::kNameLen, 1);
-                to = p.name(trim(cellText(p.cell(2))), model::kNameLen, 2);
+                from = p.name(model::trimmed(cellText(p.cell(1))), model::kNameLen, 1);
+                to = p.name(model::trimmed(cellText(p.cell(2))), model::kNameLen, 2);
                 TyDataImportExcel t;
                 t.Title = true;
                 t.SheetRow = row;

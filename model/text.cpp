@@ -124,6 +124,14 @@ std::string fitText(std::string_view utf8, std::size_t maxChars) {
     return std::string(utf8.substr(0, i));
 }
 
+std::string trimmed(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = s.size();
+    while (b < e && blank(s[b])) ++b;
+    while (e > b && blank(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
+}
+
 std::size_t charCount(std::string_view utf8) {
     std::size_t n = 0;
     for (char c : utf8)

@@ -19,6 +19,8 @@ std::string utf8ToCp1251(std::string_view utf8);
 // The text as it will be stored in a field of maxChars characters: checked, then cut
 // at a character boundary.
 std::string fitText(std::string_view utf8, std::size_t maxChars);
+// The text without the blanks (spaces, tabs, line ends) at its ends.
+std::string trimmed(std::string_view text);
 // Characters of a UTF-8 text (its width in a monospace report).
 std::size_t charCount(std::string_view utf8);
 // The lines of a text file, without their CR LF or LF endings.
