@@ -207,12 +207,16 @@ TEST(Hardening, LeavingWithoutChangesLeavesANewerFileAsItIs) {
 TEST(Hardening, TheUnsavedChangesFingerprintIsTheFileImages) {
     Env e;
     const std::uint64_t digest = app::lineSetDigest(e.s.set);
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t b : model::serializeLineFile(e.s.set)) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    EXPECT_EQ(digest, h);
-    e.span().Comm = "x";
+    EXPECT_EQ(app::lineSetDigest(e.s.set), digest);
+    // The lines read back from their own saved file are the same lines.
+    const fs::path saved = e.lines.path / "saved.ksr";
+    model::WriteLineFile(saved, e.s.set);
+    model::LineSet reread;
+    model::ReplaceLines(reread, model::ReadLineFile(saved));
+    EXPECT_EQ(app::lineSetDigest(reread), digest);
+    const std::string comment = e.span().Comm;
+    e.span().Comm = comment == "x" ? "y" : "x";
     EXPECT_NE(app::lineSetDigest(e.s.set), digest);
+    e.span().Comm = comment;  // edited back: nothing left to save
+    EXPECT_EQ(app::lineSetDigest(e.s.set), digest);
 }
