@@ -345,7 +345,8 @@ private slots:
         // Looking again computes nothing more.
         d.w->lineCalcPage()->subPages()->setCurrentIndex(0);
         d.w->lineCalcPage()->subPages()->setCurrentIndex(1);
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
+        QVERIFY(!d.w->lineCalcPage()->pendingCurves());
         QCOMPARE(ends.size(), 1);
     }
 };
