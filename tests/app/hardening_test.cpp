@@ -21,7 +21,6 @@
 
 namespace fs = std::filesystem;
 using app::Answer;
-using testutil::built;
 using testutil::demoFile;
 using testutil::ScriptedAsker;
 
@@ -33,10 +32,8 @@ struct Env {
     ScriptedAsker asker;
     app::InPlaceWorker worker;
     Env() {
-        for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-            fs::copy_file(built(f), data.path / f);
         fs::copy_file(demoFile(), lines.path / "demo.ksr");
-        model::SaveConfig(data.path, model::Config{}, model::FolderFile{lines.path.string(), 0});
+        testutil::seedDataFolder(data.path, lines.path);
         s.loadConfig();
         s.loadCatalogues();
         s.open(demo());
