@@ -13,8 +13,9 @@
 namespace {
 
 engine::Report lineReport2550() {
+    model::TyLine line = bench::measuredLine(2550);
     const auto t = fixtures::tables();
-    return measure::lineCalculation(bench::measuredLine(2550), engine::CalcContext{&t}, {}).report->report;
+    return measure::lineCalculation(line, engine::CalcContext{&t}, {}).report->report;
 }
 
 void BM_ShowLineReport2550Spans(benchmark::State& state) {
