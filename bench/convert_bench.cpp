@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_memory.h"
 #include "convert/converter.h"
 #include "release19_writer.h"
 
@@ -36,22 +37,8 @@ release19::Line fullLine() {
     return line;
 }
 
-// Peak resident memory, MB, since the last reset.
-double peakResidentMB() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    long kb = 0;
-    while (in >> key) {
-        if (key == "VmHWM:") {
-            in >> kb;
-            break;
-        }
-        in.ignore(1 << 12, '\n');
-    }
-    return double(kb) / 1024;
-}
-// Resets the peak so the conversion's own peak is measured, not earlier benchmarks'.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::peakResidentMB;
+using bench::resetPeak;
 
 void BM_ConvertLineFile(benchmark::State& state) {
     const int lines = int(state.range(0));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_memory.h"
 #include "fixtures.h"
 #include "model/line_file.h"
 
@@ -15,24 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A line of /proc/self/status, kB.
-long statusKB(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string k;
-    long kb = 0;
-    while (in >> k) {
-        if (k == key) {
-            in >> kb;
-            break;
-        }
-        in.ignore(1 << 12, '\n');
-    }
-    return kb;
-}
+using bench::resetPeak;
+using bench::statusKB;
 
-fs::path networkFile() {
-    static const fs::path p = [] {
-        const fs::path f = fs::temp_directory_path() / ("ksr_network_bench_" + std::to_string(::getpid()) + ".ksr");
+// The network, written once and removed when the program ends (also when a benchmark
+// was filtered out or failed).
+struct NetworkFile {
+    fs::path path = fs::temp_directory_path() / ("ksr_network_bench_" + std::to_string(::getpid()) + ".ksr");
+    NetworkFile() {
         model::LineSet set;
         for (int l = 1; l <= 100; ++l) {
             model::TyLine line = fixtures::line110();
@@ -41,10 +32,20 @@ fs::path networkFile() {
             set.Lines.push_back(std::move(line));
         }
         set.LineCount = 100;
-        model::WriteLineFile(f, set);
-        return f;
-    }();
-    return p;
+        model::WriteLineFile(path, set);
+    }
+    ~NetworkFile() {
+        std::error_code ec;
+        fs::remove(path, ec);
+        fs::remove(path.string() + ".out", ec);
+    }
+    NetworkFile(const NetworkFile&) = delete;
+    NetworkFile& operator=(const NetworkFile&) = delete;
+};
+
+const fs::path& networkFile() {
+    static const NetworkFile file;
+    return file.path;
 }
 
 void BM_ReadNetworkFile(benchmark::State& state) {
@@ -52,7 +53,7 @@ void BM_ReadNetworkFile(benchmark::State& state) {
     const double fileMB = double(fs::file_size(file)) / (1 << 20);
     double extraMB = 0;
     for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        resetPeak();
         const long before = statusKB("VmRSS:");
         auto lines = model::ReadLineFile(file);
         benchmark::DoNotOptimize(lines.data());
@@ -71,7 +72,7 @@ void BM_WriteNetworkFile(benchmark::State& state) {
     const fs::path out = networkFile().string() + ".out";
     double extraMB = 0;
     for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";
+        resetPeak();
         const long before = statusKB("VmRSS:");
         model::WriteLineFile(out, set);
         extraMB = std::max(extraMB, double(statusKB("VmHWM:") - before) / 1024);
@@ -79,7 +80,6 @@ void BM_WriteNetworkFile(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(out)));
     state.counters["peak_extra_MB"] = extraMB;
     fs::remove(out);
-    fs::remove(networkFile());
 }
 BENCHMARK(BM_WriteNetworkFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "bench_lines.h"
 #include "fixtures.h"
 #include "measure/flows.h"
 #include "ui/report_view.h"
@@ -12,21 +13,9 @@
 namespace {
 
 engine::Report lineReport2550() {
-    model::TyLine l = fixtures::line110();
-    l.SpanCount = 2550;
-    l.Spans.resize(2551);
-    for (int k = 1; k <= 2550; ++k) {
-        auto s = fixtures::span300();
-        s.Lpr = float(220 + (k * 37) % 160);
-        s.Zam[1].Hmid = s.Hpr1 - 8.5f;
-        s.Zam[1].Ta = 15;
-        s.Zam[1].I = 200;
-        s.Prep[1].Lprep = s.Lpr / 3;
-        s.Prep[2].Lprep = s.Lpr * 2 / 3;
-        l.Spans[std::size_t(k)] = s;
-    }
+    model::TyLine line = bench::measuredLine(2550);
     const auto t = fixtures::tables();
-    return measure::lineCalculation(l, engine::CalcContext{&t}, {}).report->report;
+    return measure::lineCalculation(line, engine::CalcContext{&t}, {}).report->report;
 }
 
 void BM_ShowLineReport2550Spans(benchmark::State& state) {

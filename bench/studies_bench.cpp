@@ -3,7 +3,9 @@
 // atomic write of "111.txt").
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
+#include <string>
 
 #include "app/calculations.h"
 #include "engine/studies.h"
@@ -25,7 +27,7 @@ void BM_SeriesRows(benchmark::State& state) {
 BENCHMARK(BM_SeriesRows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SeriesCommand(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "ksr_series_bench";
+    const auto dir = std::filesystem::temp_directory_path() / ("ksr_series_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     app::Session s(dir, dir);
     s.set.Lines.resize(2);

@@ -1,8 +1,10 @@
 // Renders the converter's window after converting a small folder into a PNG, without a
 // display:  convshot OUT.png
+#include <unistd.h>
 #include <QApplication>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "ksrconv/convert_window.h"
 #include "model/line_file.h"
@@ -28,8 +30,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     if (argc < 2) return 2;
-    const auto dir = std::filesystem::temp_directory_path() / "ksr_convshot" / "Сеть 2009";
-    std::filesystem::remove_all(dir.parent_path());
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ksr_convshot_" + std::to_string(::getpid())) / "Сеть 2009";
     std::filesystem::create_directories(dir);
     writeOldFile(dir / "ВЛ 110 кВ Северная - Заречная.ksr");
     writeOldFile(dir / "ВЛ 35 кВ Озерная.ksr");

@@ -6,6 +6,7 @@
 // one-measurement import window with a workbook of spans.
 #include <xlsxwriter.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -105,6 +106,14 @@ bool save(QWidget& w, const char* out) {
     return w.grab().save(QString::fromLocal8Bit(out));
 }
 
+// A scratch folder removed on every way out.
+struct RemovedAtExit {
+    std::filesystem::path path;
+    ~RemovedAtExit() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,9 +126,9 @@ int main(int argc, char** argv) {
     const std::string what = argc > 2 ? argv[2] : "0";
     const auto program = model::executableFolder().parent_path();  // tools/ lies in the build folder
     // A scratch data folder, so the real settings stay as they are.
-    const auto data = std::filesystem::temp_directory_path() / "ksr_uishot";
-    std::filesystem::remove_all(data);
+    const auto data = std::filesystem::temp_directory_path() / ("ksr_uishot_" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
+    const RemovedAtExit scratch{data};
     for (int i = 0; model::kReferenceFiles[i]; ++i)
         std::filesystem::copy_file(program / model::kReferenceFiles[i], data / model::kReferenceFiles[i]);
     model::SaveConfig(data, model::Config{}, model::FolderFile{(program / "demo").string(), 0});
@@ -191,6 +200,5 @@ int main(int argc, char** argv) {
         }
         ok = save(w, argv[1]);
     }
-    std::filesystem::remove_all(data);
     return ok ? 0 : 1;
 }

@@ -11,7 +11,6 @@
 #include "test_util.h"
 
 namespace fs = std::filesystem;
-using testutil::built;
 using testutil::demoFile;
 
 namespace {
@@ -21,10 +20,9 @@ struct Demo {
     testutil::TempDir data;
     app::Session s{data.path, data.path};
     Demo() {
-        for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-            fs::copy_file(built(f), data.path / f);
+        testutil::copyCatalogues(data.path);
         s.loadCatalogues();
-        s.open(built("demo") / "ВЛ 110 кВ Северная - Заречная.ksr");
+        s.open(demoFile());
     }
     model::TyLine& line() { return s.set.line(1); }
 };

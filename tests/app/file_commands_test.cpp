@@ -29,10 +29,8 @@ struct Env {
     app::Session s{data.path, data.path};
     ScriptedAsker asker;
     explicit Env(bool withDemo = true) {
-        for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-            fs::copy_file(built(f), data.path / f);
         if (withDemo) fs::copy_file(demoFile(), lines.path / "demo.ksr");
-        model::SaveConfig(data.path, model::Config{}, model::FolderFile{lines.path.string(), 0});
+        testutil::seedDataFolder(data.path, lines.path);
         s.loadConfig();
         s.loadCatalogues();
     }
@@ -251,8 +249,8 @@ TEST(FileCommands, ACopiedProgramFolderOpensItsOwnDemo) {
     // The program folder as the build makes it, copied elsewhere: the folder file names
     // the demo folder relatively, so the copy works on its own files.
     testutil::TempDir copy;
-    for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat", "LODL.txt", "ksr.cfg"})
-        fs::copy_file(built(f), copy.path / f);
+    testutil::copyCatalogues(copy.path);
+    for (const char* f : {"LODL.txt", "ksr.cfg"}) fs::copy_file(built(f), copy.path / f);
     fs::create_directories(copy.path / "demo");
     fs::copy_file(demoFile(), copy.path / "demo" / demoFile().filename());
     app::Session s(copy.path, copy.path);

@@ -21,7 +21,6 @@
 
 namespace fs = std::filesystem;
 using app::Answer;
-using testutil::built;
 using testutil::demoFile;
 using testutil::ScriptedAsker;
 
@@ -33,10 +32,8 @@ struct Env {
     ScriptedAsker asker;
     app::InPlaceWorker worker;
     Env() {
-        for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-            fs::copy_file(built(f), data.path / f);
         fs::copy_file(demoFile(), lines.path / "demo.ksr");
-        model::SaveConfig(data.path, model::Config{}, model::FolderFile{lines.path.string(), 0});
+        testutil::seedDataFolder(data.path, lines.path);
         s.loadConfig();
         s.loadCatalogues();
         s.open(demo());
@@ -207,12 +204,16 @@ TEST(Hardening, LeavingWithoutChangesLeavesANewerFileAsItIs) {
 TEST(Hardening, TheUnsavedChangesFingerprintIsTheFileImages) {
     Env e;
     const std::uint64_t digest = app::lineSetDigest(e.s.set);
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t b : model::serializeLineFile(e.s.set)) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    EXPECT_EQ(digest, h);
-    e.span().Comm = "x";
+    EXPECT_EQ(app::lineSetDigest(e.s.set), digest);
+    // The lines read back from their own saved file are the same lines.
+    const fs::path saved = e.lines.path / "saved.ksr";
+    model::WriteLineFile(saved, e.s.set);
+    model::LineSet reread;
+    model::ReplaceLines(reread, model::ReadLineFile(saved));
+    EXPECT_EQ(app::lineSetDigest(reread), digest);
+    const std::string comment = e.span().Comm;
+    e.span().Comm = comment == "x" ? "y" : "x";
     EXPECT_NE(app::lineSetDigest(e.s.set), digest);
+    e.span().Comm = comment;  // edited back: nothing left to save
+    EXPECT_EQ(app::lineSetDigest(e.s.set), digest);
 }

@@ -17,7 +17,6 @@
 
 namespace fs = std::filesystem;
 using app::Answer;
-using testutil::built;
 using testutil::demoFile;
 
 namespace {
@@ -28,10 +27,8 @@ struct Env {
     app::Session s{data.path, data.path};
     testutil::ScriptedAsker asker;
     Env() {
-        for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-            fs::copy_file(built(f), data.path / f);
-        fs::copy_file(built("demo") / "ВЛ 110 кВ Северная - Заречная.ksr", lines.path / "demo.ksr");
-        model::SaveConfig(data.path, model::Config{}, model::FolderFile{lines.path.string(), 0});
+        fs::copy_file(demoFile(), lines.path / "demo.ksr");
+        testutil::seedDataFolder(data.path, lines.path);
         s.loadConfig();
         s.loadCatalogues();
         app::checkLineFolder(s, asker);

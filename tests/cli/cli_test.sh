@@ -161,10 +161,14 @@ expect 0 "save through a link" -- line-report "$tmp/link.ksr" --line 1 --data "$
 cmp -s "$demo" "$tmp/real/net.ksr" && bad "the file behind the link was not saved" || ok
 # A command saving a line file waits for another one working on it (the folder's lock).
 mkdir -p "$tmp/locked"; cp "$demo" "$tmp/locked/net.ksr"
-flock "$tmp/locked" sleep 1 &
-sleep 0.2
+# shellcheck disable=SC2016
+flock "$tmp/locked" sh -c 'touch "$1/started"; sleep 1; touch "$1/released"' sh "$tmp" &
+holder=$!
+for _ in $(seq 200); do [ -e "$tmp/started" ] && break; sleep 0.05; done
+[ -e "$tmp/started" ] && ok || bad "the lock holder did not start"
 expect 0 "save waits for the lock" -- line-report "$tmp/locked/net.ksr" --line 1 --data "$tmp/data" --save
-wait
+[ -e "$tmp/released" ] && ok || bad "the save did not wait for the lock holder"
+wait "$holder"
 
 if [ -n "$examples" ] && [ -f "$examples/net1/network.ksr" ]; then
   expect 0 "check example network" -- check "$examples/net1/network.ksr" --data "$examples/net1"

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "built_files.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "model/line_file.h"
@@ -17,7 +18,7 @@ using nlohmann::json;
 namespace {
 
 const fs::path kBuild = KSR_BUILD_DIR;
-const fs::path kDemo = kBuild / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr";
+const fs::path kDemo = testutil::demoFile();
 
 struct Outcome {
     int code = 0;

@@ -29,13 +29,13 @@ TEST(StateEquation, SpecificLoads) {
     // Wind 20 m/s (unevenness 1.0): 6.25e-5·Cx·(10·D mm)·400 kG/m, added as the hypotenuse.
     struct Case {
         float D;
-        double windLoad, gamma;  // kG/m, kG/(m·mm²)
+        double drag, windLoad, gamma;  // -, kG/m, kG/(m·mm²)
     };
-    for (const Case k : {Case{2.16f, 0.594, 0.0040291786},   // thick: drag 1.1
-                         Case{1.99f, 0.597, 0.0040351672},   // thin: drag 1.2
-                         Case{2.0f, 0.55, 0.0039438455}}) {  // 2 cm counts as thick
+    for (const Case k : {Case{2.16f, kDragThick, 0.594, 0.0040291786},       // thick: drag 1.1
+                         Case{1.99f, kDragThinOrIced, 0.597, 0.0040351672},  // thin: drag 1.2
+                         Case{2.0f, kDragThick, 0.55, 0.0039438455}}) {      // 2 cm counts as thick
         c.D = k.D;
-        EXPECT_NEAR(windLoadPerMetre(1.0, k.D < 2 ? kDragThinOrIced : kDragThick, 1.0, k.D, 20), k.windLoad, 1e-7);
+        EXPECT_NEAR(windLoadPerMetre(1.0, k.drag, 1.0, k.D, 20), k.windLoad, 1e-7);
         EXPECT_NEAR(specificLoad(c, 0, 0, 20, 300), k.gamma, 1e-9) << k.D;
     }
     c.SAlNom = c.SStNom = 0;

@@ -1,35 +1,12 @@
 #pragma once
 // Temporary folders and small workbooks built part by part for the editor's tests.
-#include <unistd.h>
-#include <zip.h>
-
-#include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
+
 #include "test_util.h"
+#include "zip_package.h"
 
 namespace testutil {
-
-// A zip archive of the given entries, made by libzip.
-inline std::vector<std::uint8_t> zipOf(const std::map<std::string, std::string>& entries) {
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &err);
-    zip_source_keep(src);
-    for (const auto& [name, text] : entries)
-        zip_file_add(za, name.c_str(), zip_source_buffer(za, text.data(), text.size(), 0), 0);
-    zip_close(za);
-    std::vector<std::uint8_t> out;
-    zip_source_open(src);
-    std::uint8_t buf[4096];
-    for (zip_int64_t n; (n = zip_source_read(src, buf, sizeof buf)) > 0;) out.insert(out.end(), buf, buf + n);
-    zip_source_close(src);
-    zip_source_free(src);
-    zip_error_fini(&err);
-    return out;
-}
 
 inline const char* const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline const char* const kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";

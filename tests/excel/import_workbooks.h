@@ -2,14 +2,16 @@
 // Workbooks for the import tests and the benchmark: .xlsx written with libxlsxwriter, and
 // hand-made packages (libzip) for the parts that writer never produces.
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "zip_package.h"
 
 namespace wb {
 
@@ -45,18 +47,10 @@ inline void writeXlsx(const std::filesystem::path& path, const std::vector<Row>&
 
 // A zip package of the given parts, as text.
 inline void writeZip(const std::filesystem::path& path, const std::map<std::string, std::string>& parts) {
-    int err = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) throw std::runtime_error("cannot create " + path.string());
-    for (const auto& [name, text] : parts) {
-        zip_source_t* src = zip_source_buffer(z, text.data(), text.size(), 0);
-        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
-            zip_source_free(src);
-            zip_discard(z);
-            throw std::runtime_error("cannot add " + name);
-        }
-    }
-    if (zip_close(z) != 0) throw std::runtime_error("cannot write " + path.string());
+    const std::vector<std::uint8_t> bytes = testutil::zipOf(parts);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
 // The smallest package the reader accepts, with the given sheet data and optional styles

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "model/bytes.h"
 #include "model/files.h"
@@ -200,35 +199,43 @@ TEST(Files, AFailedWriteNamesTheReasonAndKeepsTheFile) {
 TEST(Files, TwoCommandsOnOneLineFileTakeTurns) {
     TempDir dir;
     const fs::path file = dir.path / "net.ksr";
-    // Another process holds the lock for a while.
+    // Another process holds the lock until told to let go.
     int ready[2];
+    int release[2];
     ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::close(ready[0]);
+        ::close(release[1]);
         {
             LineFileLock lock(file, 0ms);
             (void)!::write(ready[1], "x", 1);
-            std::this_thread::sleep_for(600ms);
+            char go;
+            (void)!::read(release[0], &go, 1);  // a byte, or the parent gone
+            writeBytes(dir.path / "released", bytesOf("still locked"));
         }
         ::_exit(0);
     }
     ::close(ready[1]);
+    ::close(release[0]);
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ::close(ready[0]);
     EXPECT_THROW(LineFileLock(file, 50ms), FileBusy);
     const std::string refused = failureOf([&] { LineFileLock second(file, 50ms); });
     EXPECT_NE(refused.find("is in use by another command"), std::string::npos) << refused;
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    ::close(release[1]);
     {
         LineFileLock waited(file, 10s);  // gets it when the other one lets go
-        EXPECT_GT(std::chrono::steady_clock::now() - start, 100ms);
+        EXPECT_TRUE(fs::exists(dir.path / "released"));
         LineFileLock nested(file, 0ms);  // this process already holds it
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     LineFileLock again(file, 0ms);
 }
 

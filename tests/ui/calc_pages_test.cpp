@@ -38,17 +38,9 @@ namespace {
 using uitest::TempDir;
 
 // The window on a folder holding a copy of the demo network, started and shown.
-struct DemoWindow {
-    TempDir data, lines;
-    uitest::ScriptedAsker asker;
-    std::unique_ptr<app::Session> app;
-    std::unique_ptr<TForm1> w;
-    DemoWindow() {
+struct ShownWindow : uitest::DemoWindow {
+    ShownWindow() {
         asker.fallback = Answer::Yes;
-        fs::copy_file(uitest::demoFile(), lines.path / "demo.ksr");
-        uitest::seed(data.path, lines.path);
-        app = std::make_unique<app::Session>(data.path, data.path);
-        w = std::make_unique<TForm1>(*app, &asker);
         w->start();
         w->resize(1200, 800);
         w->show();
@@ -78,7 +70,7 @@ class CalcPagesTest : public QObject {
     Q_OBJECT
 private slots:
     void spanViewDrawsTheEnginesSeries() {
-        DemoWindow d;
+        ShownWindow d;
         auto& set = d.app->set;
         // Span 4 crosses an obstacle at 95 m, span 1 none.
         for (int span : {4, 1}) {
@@ -144,7 +136,7 @@ private slots:
     }
 
     void wheelZoomsAndDoubleClickShowsTheWholeSpan() {
-        DemoWindow d;
+        ShownWindow d;
         d.app->set.CurSpan[1] = 4;
         d.w->spanCalculation();
         d.w->spanCalcPage()->subPages()->setCurrentIndex(1);
@@ -162,7 +154,7 @@ private slots:
     }
 
     void spanViewPictureIsWhiteBacked() {
-        DemoWindow d;
+        ShownWindow d;
         QApplication::clipboard()->clear();
         // Before any calculation: the empty chart.
         d.w->copySpanView();
@@ -233,7 +225,7 @@ private slots:
     }
 
     void lineCalculationReachesTheEndOfItsProgress() {
-        DemoWindow d;
+        ShownWindow d;
         auto& worker = d.w->worker();
         QList<QPair<int, int>> steps;
         bool cancelEnabled = false, menuEnabled = true, pagesEnabled = true, saveEnabled = true;
@@ -270,7 +262,7 @@ private slots:
     }
 
     void cancelLeavesA2550SpanLineAsItWas() {
-        DemoWindow d;
+        ShownWindow d;
         auto& set = d.app->set;
         model::TyLine& line = set.line(1);
         // The demo's twelve spans over and over, numbered on.
@@ -310,7 +302,7 @@ private slots:
     }
 
     void plotsShowTheLinesCurrentsAndItsSpans() {
-        DemoWindow d;
+        ShownWindow d;
         d.w->lineCalculation();
         auto& p = d.plots();
         // The spans at once, from the report just made.
@@ -345,7 +337,8 @@ private slots:
         // Looking again computes nothing more.
         d.w->lineCalcPage()->subPages()->setCurrentIndex(0);
         d.w->lineCalcPage()->subPages()->setCurrentIndex(1);
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
+        QVERIFY(!d.w->lineCalcPage()->pendingCurves());
         QCOMPARE(ends.size(), 1);
     }
 };

@@ -16,38 +16,21 @@
 #include "ui/catalog_window.h"
 #include "ui/qt_asker.h"
 
+#include "ui_test_util.h"
+
 namespace fs = std::filesystem;
 using namespace ui;
 
 namespace {
-class YesAsker : public Asker {
-public:
-    QStringList asked;
-    Answer answer = Answer::Yes;
-    Answer ask(const std::string& t, Box, Buttons, const std::string&) override {
-        asked << qs(t);
-        return answer;
-    }
-    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override { return std::nullopt; }
-    std::optional<fs::path> chooseLineFile(const fs::path&, bool) override { return std::nullopt; }
-};
-
-struct Data {
-    fs::path path;
-    Data() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("ksr_cat_ui_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        fs::create_directories(path);
-        for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-            fs::copy_file(fs::path(KSR_BUILD_DIR) / f, path / f);
-    }
-    ~Data() { fs::remove_all(path); }
+// A scratch folder holding a copy of the shipped catalogues.
+struct Data : testutil::TempDir {
+    Data() { testutil::copyCatalogues(path); }
 };
 // The window over a fresh copy of the shipped catalogues.
 struct CatWindow {
     Data d;
     app::Session app{d.path, d.path};
-    YesAsker asker;
+    uitest::ScriptedAsker asker{Answer::Yes};
     std::unique_ptr<TFormCat> w;
     catalogs::ConductorCatalog loaded;  // the conductors as loaded
     std::vector<std::uint8_t> file;     // and their file
@@ -96,10 +79,10 @@ private slots:
         QVERIFY(found);
         // Delete asks, then saves.
         const int before = app.cats.conductors.CatCount;
-        asker.answer = Answer::No;
+        asker.fallback = Answer::No;
         w.deleteConductor(0);
         QCOMPARE(app.cats.conductors.CatCount, before);
-        asker.answer = Answer::Yes;
+        asker.fallback = Answer::Yes;
         w.deleteConductor(0);
         QCOMPARE(app.cats.conductors.CatCount, before - 1);
         QCOMPARE(asker.asked.last(), QStringLiteral("Удалить выбранную запись?"));
@@ -166,7 +149,7 @@ private slots:
         grid[5][2] = "99";
         model::writeFileAtomically(d.path / "glld_temp.txt", catalogs::exportGridText(grid));
         const auto before = catalogs::serializeConductorCatalog(app.cats.conductors);
-        cw.asker.answer = Answer::No;
+        cw.asker.fallback = Answer::No;
         w.importConductors();
         QVERIFY(!w.importPending());
         const QString q = cw.asker.asked.last();
@@ -174,17 +157,17 @@ private slots:
         QVERIFY2(q.contains(qs(key.substr(key.find_first_not_of(' ')))), qPrintable(q));
         QVERIFY2(q.contains(QStringLiteral("пролетов: 2")), qPrintable(q));
         QCOMPARE(catalogs::serializeConductorCatalog(app.cats.conductors), before);
-        cw.asker.answer = Answer::Yes;
+        cw.asker.fallback = Answer::Yes;
         w.importConductors();
         QVERIFY(w.importPending());
         // Closing the window does not drop the import unasked: Cancel keeps it open.
         w.show();
-        cw.asker.answer = Answer::Cancel;
+        cw.asker.fallback = Answer::Cancel;
         w.reject();
         QVERIFY(w.isVisible());
         QVERIFY(w.importPending());
         QCOMPARE(cw.asker.asked.last(), QStringLiteral("Импортированный каталог проводов не сохранён. Сохранить его?"));
-        cw.asker.answer = Answer::No;
+        cw.asker.fallback = Answer::No;
         w.reject();
         QVERIFY(!w.isVisible());
         QVERIFY(!w.importPending());
@@ -273,7 +256,7 @@ private slots:
         { std::ofstream(d.path / "glld.cat", std::ios::binary) << "\x05garbage"; }
         app::Session app(d.path, d.path);
         QCOMPARE(app.loadCatalogues().size(), std::size_t(1));
-        YesAsker asker;
+        uitest::ScriptedAsker asker{Answer::Yes};
         TFormCat w(app, asker);
         w.addConductor();
         QVERIFY(!w.saveConductors());

@@ -42,34 +42,6 @@ using namespace ui;
 
 namespace {
 
-struct Asked {
-    QString text;
-    Box box;
-    Buttons buttons;
-    QString title;
-};
-
-// Answers from a script (then Ok) and records every question with its box.
-class ScriptedAsker : public Asker {
-public:
-    std::deque<Answer> answers;
-    QList<Asked> asked;
-    Answer ask(const std::string& text, Box box, Buttons buttons, const std::string& title) override {
-        asked.append({qs(text), box, buttons, qs(title)});
-        if (answers.empty()) return Answer::Ok;
-        const Answer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override { return std::nullopt; }
-    std::optional<fs::path> chooseLineFile(const fs::path&, bool) override { return std::nullopt; }
-    QStringList texts() const {
-        QStringList out;
-        for (const auto& a : asked) out << a.text;
-        return out;
-    }
-};
-
 // Stands in for the desktop's program for workbooks.
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -79,33 +51,20 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
+using uitest::child;
 using uitest::demoFile;
-using uitest::seed;
+using uitest::ScriptedAsker;
+using uitest::seedDataFolder;
 using uitest::TempDir;
 
 std::vector<std::uint8_t> bytesOf(const fs::path& p) { return model::readWholeFile(p); }
 
-template <class T>
-T* get(const QObject* parent, const char* name) {
-    T* c = parent->findChild<T*>(name);
-    if (!c) throw std::runtime_error(std::string("no control ") + name);
-    return c;
-}
-
 // A window started on a line folder holding the demo network as "demo.ksr"; the templates
 // are those the build made beside the programs unless told otherwise.
-struct Env {
-    TempDir data, lines, books;
-    ScriptedAsker asker;
-    std::unique_ptr<app::Session> app;
-    std::unique_ptr<TForm1> w;
-    explicit Env(bool templates = true) {
-        fs::copy_file(demoFile(), lines.path / "demo.ksr");
-        seed(data.path, lines.path);
-        app = std::make_unique<app::Session>(templates ? fs::path(KSR_BUILD_DIR) : data.path, data.path);
-        w = std::make_unique<TForm1>(*app, &asker);
-    }
-    fs::path demo() const { return lines.path / "demo.ksr"; }
+struct Env : uitest::DemoWindow {
+    TempDir books;
+    explicit Env(bool templates = true)
+        : DemoWindow(templates ? std::optional<fs::path>(KSR_BUILD_DIR) : std::nullopt) {}
     TFormImport* one() const { return w->findChild<TFormImport*>(); }
     TFormImport2* two() const { return w->findChild<TFormImport2*>(); }
     // A workbook of the given rows in the books folder.
@@ -164,37 +123,38 @@ private slots:
         for (const auto& c : cases) {
             QVERIFY(c.w);
             QVERIFY(!c.w->isVisible());
-            get<QAction>(e.w.get(), c.action)->trigger();
+            child<QAction>(e.w.get(), c.action)->trigger();
             QVERIFY(c.w->isVisible());
             QVERIFY(!c.w->isModal());
             QCOMPARE(c.w->windowTitle(), QString::fromUtf8(c.caption));
-            QCOMPARE(get<QPushButton>(c.w, "BitBtnLoadExcel")->text(), QStringLiteral("Загрузить данные из Excel"));
-            QCOMPARE(get<QCheckBox>(c.w, "CheckBoxSomeLines")->text(), QStringLiteral("В файле Excel несколько линий"));
-            QCOMPARE(get<QGroupBox>(c.w, "GroupBoxNewLine")->title(), QStringLiteral("Новая ВЛ"));
-            QCOMPARE(get<QGroupBox>(c.w, "GroupBoxLineEnds")->title(), QStringLiteral("начало и конец линии"));
-            auto* newNetwork = get<QRadioButton>(c.w, "RadioButtonNewNetwork");
-            auto* addLine = get<QRadioButton>(c.w, "RadioButtonAddLine");
-            auto* addToLine = get<QRadioButton>(c.w, "RadioButtonAddToLine");
+            QCOMPARE(child<QPushButton>(c.w, "BitBtnLoadExcel")->text(), QStringLiteral("Загрузить данные из Excel"));
+            QCOMPARE(child<QCheckBox>(c.w, "CheckBoxSomeLines")->text(),
+                     QStringLiteral("В файле Excel несколько линий"));
+            QCOMPARE(child<QGroupBox>(c.w, "GroupBoxNewLine")->title(), QStringLiteral("Новая ВЛ"));
+            QCOMPARE(child<QGroupBox>(c.w, "GroupBoxLineEnds")->title(), QStringLiteral("начало и конец линии"));
+            auto* newNetwork = child<QRadioButton>(c.w, "RadioButtonNewNetwork");
+            auto* addLine = child<QRadioButton>(c.w, "RadioButtonAddLine");
+            auto* addToLine = child<QRadioButton>(c.w, "RadioButtonAddToLine");
             QCOMPARE(newNetwork->text(), QStringLiteral("Создать новую сеть ВЛ(новый файл)"));
             QCOMPARE(addLine->text(), QString::fromUtf8(c.addLine));
             QCOMPARE(addToLine->text(), QString::fromUtf8(c.addToLine));
             QVERIFY(newNetwork->isChecked());
-            auto* voltage = get<QComboBox>(c.w, "ComboBoxVoltage");
+            auto* voltage = child<QComboBox>(c.w, "ComboBoxVoltage");
             QCOMPARE(voltage->count(), 8);
             QCOMPARE(voltage->itemText(0), QStringLiteral("750"));
             QCOMPARE(voltage->itemText(7), QStringLiteral("6"));
             QCOMPARE(voltage->currentText(), QStringLiteral("110"));
 
             // Idle: only "Загрузить данные из Excel" can be pressed.
-            QVERIFY(get<QPushButton>(c.w, "BitBtnLoadExcel")->isEnabled());
-            QVERIFY(!get<QPushButton>(c.w, "BitBtnAddLine")->isEnabled());
-            QVERIFY(get<QGroupBox>(c.w, "GroupBoxNewLine")->isHidden());
-            QVERIFY(get<QPushButton>(c.w, "BitBtnConfirm")->isHidden());
-            QVERIFY(get<QPushButton>(c.w, "BitBtnCancel")->isHidden());
+            QVERIFY(child<QPushButton>(c.w, "BitBtnLoadExcel")->isEnabled());
+            QVERIFY(!child<QPushButton>(c.w, "BitBtnAddLine")->isEnabled());
+            QVERIFY(child<QGroupBox>(c.w, "GroupBoxNewLine")->isHidden());
+            QVERIFY(child<QPushButton>(c.w, "BitBtnConfirm")->isHidden());
+            QVERIFY(child<QPushButton>(c.w, "BitBtnCancel")->isHidden());
 
             // The preview: headings turned in a 300-pixel band above a row of column numbers,
             // and one empty row.
-            auto* grid = get<QTableView>(c.w, "StringGridImport");
+            auto* grid = child<QTableView>(c.w, "StringGridImport");
             QVERIFY(qobject_cast<TurnedHeaderView*>(grid->horizontalHeader()));
             QCOMPARE(grid->horizontalHeader()->height(), 320);
             QCOMPARE(grid->model()->columnCount(), c.columns);
@@ -206,8 +166,8 @@ private slots:
                      c.columns);
 
             // The choices and the line ends.
-            auto* ends = get<QGroupBox>(c.w, "GroupBoxLineEnds");
-            auto* multi = get<QCheckBox>(c.w, "CheckBoxSomeLines");
+            auto* ends = child<QGroupBox>(c.w, "GroupBoxLineEnds");
+            auto* multi = child<QCheckBox>(c.w, "CheckBoxSomeLines");
             QVERIFY(!ends->isHidden());
             addToLine->click();
             QVERIFY(ends->isHidden());
@@ -239,13 +199,13 @@ private slots:
         TFormImport* w = e.one();
         w->show();
         QVERIFY(w->readWorkbook(book));
-        QCOMPARE(get<QLabel>(w, "LabelCount")->text(), QStringLiteral("Загруженно данных: 2"));
-        QCOMPARE(get<QLabel>(w, "LabelFile")->text(), QStringLiteral("Последний загруженный файл ") + qs(book));
-        QCOMPARE(get<QLineEdit>(w, "EditFileName")->text(), QStringLiteral("Замеры 2011"));
-        QVERIFY(!get<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
-        QVERIFY(get<QPushButton>(w, "BitBtnAddLine")->isEnabled());
-        QVERIFY(!get<QPushButton>(w, "BitBtnCancel")->isHidden());
-        QVERIFY(get<QPushButton>(w, "BitBtnConfirm")->isHidden());
+        QCOMPARE(child<QLabel>(w, "LabelCount")->text(), QStringLiteral("Загруженно данных: 2"));
+        QCOMPARE(child<QLabel>(w, "LabelFile")->text(), QStringLiteral("Последний загруженный файл ") + qs(book));
+        QCOMPARE(child<QLineEdit>(w, "EditFileName")->text(), QStringLiteral("Замеры 2011"));
+        QVERIFY(!child<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "BitBtnAddLine")->isEnabled());
+        QVERIFY(!child<QPushButton>(w, "BitBtnCancel")->isHidden());
+        QVERIFY(child<QPushButton>(w, "BitBtnConfirm")->isHidden());
 
         // Every row read, the empty-date one greyed; the crossing heights completed.
         auto* model = w->preview();
@@ -261,19 +221,19 @@ private slots:
         QCOMPARE(cell(w, 2, 10), QStringLiteral("9.3"));  // as a spreadsheet shows it, not 9.299999999999999
 
         w->addLine();
-        QVERIFY(!get<QPushButton>(w, "BitBtnAddLine")->isEnabled());
-        QVERIFY(!get<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
-        QVERIFY(!get<QPushButton>(w, "BitBtnConfirm")->isHidden());
-        get<QLineEdit>(w, "EditFrom")->setText(QStringLiteral("ПС Лесная"));
-        get<QLineEdit>(w, "EditTo")->setText(QStringLiteral("ПС Полевая"));
-        get<QComboBox>(w, "ComboBoxVoltage")->setCurrentIndex(5);  // 35 kV
+        QVERIFY(!child<QPushButton>(w, "BitBtnAddLine")->isEnabled());
+        QVERIFY(!child<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
+        QVERIFY(!child<QPushButton>(w, "BitBtnConfirm")->isHidden());
+        child<QLineEdit>(w, "EditFrom")->setText(QStringLiteral("ПС Лесная"));
+        child<QLineEdit>(w, "EditTo")->setText(QStringLiteral("ПС Полевая"));
+        child<QComboBox>(w, "ComboBoxVoltage")->setCurrentIndex(5);  // 35 kV
 
         const fs::path made = e.lines.path / "Замеры 2011.ksr";
         e.asker.answers = {Answer::Cancel};
         w->confirm();
-        QCOMPARE(e.asker.asked.last().text, QStringLiteral("Сохранить изменения?"));
+        QCOMPARE(e.asker.asked.last(), QStringLiteral("Сохранить изменения?"));
         QVERIFY(!fs::exists(made));
-        QVERIFY(!get<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
+        QVERIFY(!child<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
         QCOMPARE(e.app->set.line(1).NameTo, std::string("ПС Изменённая"));
 
         e.asker.answers = {Answer::No};
@@ -293,8 +253,9 @@ private slots:
         QCOMPARE(model::ReadLineFile(made)[1].SpanCount, 2);
         // The window closes; the main window shows the line list of the new network.
         QVERIFY(!w->isVisible());
-        QCOMPARE(get<QLabel>(w, "LabelResult")->text(), QStringLiteral("Созданна и загруженна новая сеть ") + qs(made));
-        QVERIFY(get<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
+        QCOMPARE(child<QLabel>(w, "LabelResult")->text(),
+                 QStringLiteral("Созданна и загруженна новая сеть ") + qs(made));
+        QVERIFY(child<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
         QCOMPARE(e.w->pages()->currentIndex(), 0);
         QCOMPARE(e.app->set.CurLine, 1);
         QCOMPARE(e.app->fileList.size(), std::size_t(2));
@@ -323,15 +284,15 @@ private slots:
             const auto before = e.asker.asked.size();
             QVERIFY(!w->readWorkbook(c.book));
             QCOMPARE(e.asker.asked.size(), before + 1);
-            const QString said = e.asker.asked.last().text;
+            const QString said = e.asker.asked.last();
             if (c.startsWith)
                 QVERIFY2(said.startsWith(c.message), qPrintable(said));
             else
                 QCOMPARE(said, c.message);
-            QVERIFY(get<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
-            QVERIFY(!get<QPushButton>(w, "BitBtnAddLine")->isEnabled());
-            QVERIFY(get<QLabel>(w, "LabelCount")->text().isEmpty());
-            QVERIFY(get<QLabel>(w, "LabelFile")->text().isEmpty());
+            QVERIFY(child<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
+            QVERIFY(!child<QPushButton>(w, "BitBtnAddLine")->isEnabled());
+            QVERIFY(child<QLabel>(w, "LabelCount")->text().isEmpty());
+            QVERIFY(child<QLabel>(w, "LabelFile")->text().isEmpty());
             QCOMPARE(w->preview()->rowCount(), 1);
             QVERIFY(cell(w, 0, 1).isEmpty());
         }
@@ -349,13 +310,13 @@ private slots:
         QVERIFY(!w->readWorkbook(book));
         QCOMPARE(e.asker.asked.size(), 1);
         QCOMPARE(
-            e.asker.asked[0].text,
+            e.asker.asked[0],
             QStringLiteral("Невозможно рассчитать напряжение в проводе, проверьте данные первого замера в пролёте № "
                            "1 - 2\nНевозможно рассчитать напряжение в проводе, проверьте данные второго замера в "
                            "пролёте № 2 - 3"));
-        QCOMPARE(e.asker.asked[0].buttons, Buttons::Ok);
-        QVERIFY(get<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
-        QVERIFY(!get<QPushButton>(w, "BitBtnAddLine")->isEnabled());
+        QCOMPARE(e.asker.questions[0].buttons, Buttons::Ok);
+        QVERIFY(child<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
+        QVERIFY(!child<QPushButton>(w, "BitBtnAddLine")->isEnabled());
     }
 
     void addingALineChecksItsEnds() {
@@ -366,17 +327,17 @@ private slots:
         w->show();
         QVERIFY(w->readWorkbook(e.book("two rows.xlsx", {wb::oneRow("1-2"), wb::oneRow("2-3")})));
         w->addLine();
-        get<QRadioButton>(w, "RadioButtonAddLine")->click();
-        get<QLineEdit>(w, "EditFrom")->setText(QStringLiteral("ПС Северная"));
-        get<QLineEdit>(w, "EditTo")->setText(QStringLiteral("ПС Заречная"));
+        child<QRadioButton>(w, "RadioButtonAddLine")->click();
+        child<QLineEdit>(w, "EditFrom")->setText(QStringLiteral("ПС Северная"));
+        child<QLineEdit>(w, "EditTo")->setText(QStringLiteral("ПС Заречная"));
         w->confirm();
-        QCOMPARE(e.asker.asked.last().text, QStringLiteral("Линия с таким началом и концом уже существует"));
-        QVERIFY(!get<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
-        QVERIFY(!get<QPushButton>(w, "BitBtnConfirm")->isHidden());
+        QCOMPARE(e.asker.asked.last(), QStringLiteral("Линия с таким началом и концом уже существует"));
+        QVERIFY(!child<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
+        QVERIFY(!child<QPushButton>(w, "BitBtnConfirm")->isHidden());
         QVERIFY(bytesOf(e.demo()) == demoBefore);
         QCOMPARE(e.app->set.LineCount, 1);
 
-        get<QLineEdit>(w, "EditTo")->setText(QStringLiteral("ПС Южная"));
+        child<QLineEdit>(w, "EditTo")->setText(QStringLiteral("ПС Южная"));
         e.app->set.CurLine = 1;
         w->confirm();
         QVERIFY(!w->isVisible());
@@ -402,8 +363,8 @@ private slots:
         w->show();
         QVERIFY(w->readWorkbook(e.book("two.xlsx", {wb::twoRow("20-21"), wb::twoRow("21-22")}, excel::kColumnsTwo)));
         w->addLine();
-        get<QRadioButton>(w, "RadioButtonAddToLine")->click();
-        QVERIFY(get<QGroupBox>(w, "GroupBoxLineEnds")->isHidden());
+        child<QRadioButton>(w, "RadioButtonAddToLine")->click();
+        QVERIFY(child<QGroupBox>(w, "GroupBoxLineEnds")->isHidden());
         w->confirm();
         QVERIFY(!w->isVisible());
         const auto& line = e.app->set.line(1);
@@ -424,7 +385,7 @@ private slots:
         w->show();
         QVERIFY(w->readWorkbook(e.book("rows.xlsx", {wb::oneRow("1-2")})));
         w->addLine();
-        auto* name = get<QLineEdit>(w, "EditFileName");
+        auto* name = child<QLineEdit>(w, "EditFileName");
         struct Case {
             QString fileName;
             std::deque<Answer> answers;
@@ -438,24 +399,24 @@ private slots:
             name->setText(c.fileName);
             e.asker.answers = c.answers;
             w->confirm();
-            QCOMPARE(e.asker.asked.last().text, c.said);
+            QCOMPARE(e.asker.asked.last(), c.said);
             QVERIFY(bytesOf(e.demo()) == demoBefore);
             QCOMPARE(app::lineSetDigest(e.app->set), digest);
             QCOMPARE(e.app->openFile(), e.demo());
             // The dialog stays where it was, for another choice or "Отменить".
             QVERIFY(w->isVisible());
-            QVERIFY(!get<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
-            QVERIFY(!get<QPushButton>(w, "BitBtnConfirm")->isHidden());
+            QVERIFY(!child<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
+            QVERIFY(!child<QPushButton>(w, "BitBtnConfirm")->isHidden());
         }
         QCOMPARE(std::distance(fs::directory_iterator(e.lines.path), fs::directory_iterator()), 1);
 
         w->cancelImport();
-        QVERIFY(get<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
-        QVERIFY(get<QPushButton>(w, "BitBtnConfirm")->isHidden());
-        QVERIFY(get<QPushButton>(w, "BitBtnCancel")->isHidden());
-        QVERIFY(!get<QPushButton>(w, "BitBtnAddLine")->isEnabled());
-        QVERIFY(get<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
-        QVERIFY(get<QLabel>(w, "LabelCount")->text().isEmpty());
+        QVERIFY(child<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
+        QVERIFY(child<QPushButton>(w, "BitBtnConfirm")->isHidden());
+        QVERIFY(child<QPushButton>(w, "BitBtnCancel")->isHidden());
+        QVERIFY(!child<QPushButton>(w, "BitBtnAddLine")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
+        QVERIFY(child<QLabel>(w, "LabelCount")->text().isEmpty());
         QCOMPARE(w->preview()->rowCount(), 1);
     }
 
@@ -469,24 +430,24 @@ private slots:
                                                     wb::oneRow("1-2")});
         TFormImport* w = e.one();
         w->show();
-        auto* multi = get<QCheckBox>(w, "CheckBoxSomeLines");
+        auto* multi = child<QCheckBox>(w, "CheckBoxSomeLines");
         multi->click();
         QVERIFY(w->readWorkbook(book));
-        QCOMPARE(get<QLabel>(w, "LabelCount")->text(), QStringLiteral("Загруженно данных: 5"));
+        QCOMPARE(child<QLabel>(w, "LabelCount")->text(), QStringLiteral("Загруженно данных: 5"));
         QVERIFY(w->preview()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
 
         // Without the box a title row is a span row with a bad date: the rows held go.
         multi->click();
-        QCOMPARE(e.asker.asked.last().text, qs(excel::badCellMessage(3, 1)));
-        QVERIFY(get<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
-        QVERIFY(!get<QPushButton>(w, "BitBtnAddLine")->isEnabled());
+        QCOMPARE(e.asker.asked.last(), qs(excel::badCellMessage(3, 1)));
+        QVERIFY(child<QPushButton>(w, "BitBtnLoadExcel")->isEnabled());
+        QVERIFY(!child<QPushButton>(w, "BitBtnAddLine")->isEnabled());
         QCOMPARE(w->preview()->rowCount(), 1);
 
         multi->click();
         QVERIFY(w->readWorkbook(book));
         w->addLine();
-        QVERIFY(get<QGroupBox>(w, "GroupBoxLineEnds")->isHidden());
-        get<QLineEdit>(w, "EditFileName")->setText(QStringLiteral("две линии"));
+        QVERIFY(child<QGroupBox>(w, "GroupBoxLineEnds")->isHidden());
+        child<QLineEdit>(w, "EditFileName")->setText(QStringLiteral("две линии"));
         w->confirm();
         QCOMPARE(e.app->openFile(), e.lines.path / "две линии.ksr");
         QCOMPARE(e.app->set.LineCount, 2);
@@ -498,7 +459,7 @@ private slots:
 
     void startUpImportAnswersOpenTheWindows() {
         TempDir data, lines, books;
-        seed(data.path, lines.path);
+        seedDataFolder(data.path, lines.path);
         const fs::path book = books.path / "по одному замеру.xlsx";
         wb::writeXlsx(book, {wb::oneRow("1-2"), wb::oneRow("2-3")}, excel::kColumnsOne);
         app::Session app(KSR_BUILD_DIR, data.path);
@@ -527,9 +488,8 @@ private slots:
         QVERIFY(w.start());
         driver.stop();
         QCOMPARE(seen, QStringList({"TFormImport2", "TFormImport"}));
-        QCOMPARE(
-            asker.texts().count(QStringLiteral("Загрузить из excel (Yes - по одному замеру, No - по двум замерам)")),
-            2);
+        QCOMPARE(asker.asked.count(QStringLiteral("Загрузить из excel (Yes - по одному замеру, No - по двум замерам)")),
+                 2);
         const fs::path made = lines.path / "по одному замеру.ksr";
         QCOMPARE(app.openFile(), made);
         QCOMPARE(app.set.LineCount, 1);
@@ -550,7 +510,7 @@ private slots:
         };
         for (const auto& c : cases) {
             const fs::path path = e.lines.path / c.file;
-            get<QAction>(e.w.get(), c.action)->trigger();
+            child<QAction>(e.w.get(), c.action)->trigger();
             QVERIFY2(fs::exists(path), c.file.c_str());
             QCOMPARE(opened.urls.last(), QUrl::fromLocalFile(qs(path)));
             QCOMPARE(e.w->statusBar()->currentMessage(), QStringLiteral("Книга Excel записана: ") + qs(path));
@@ -563,8 +523,8 @@ private slots:
         const auto urls = opened.urls.size();
         e.asker.answers = {Answer::No};
         e.w->exportExcel(TForm1::ExcelExport::Line);
-        QCOMPARE(e.asker.asked.last().text, qs(excel::replaceFileQuestion(line)));
-        QCOMPARE(e.asker.asked.last().buttons, Buttons::YesNo);
+        QCOMPARE(e.asker.asked.last(), qs(excel::replaceFileQuestion(line)));
+        QCOMPARE(e.asker.questions.last().buttons, Buttons::YesNo);
         QVERIFY(bytesOf(line) == std::vector<std::uint8_t>({'k', 'e', 'p', 't'}));
         QCOMPARE(opened.urls.size(), urls);
         e.asker.answers = {Answer::Yes};
@@ -618,9 +578,9 @@ private slots:
             fs::remove(e.demo());
             e.w->exportExcel(TForm1::ExcelExport::AllLines);
             QCOMPARE(e.asker.asked.size(), 1);
-            QCOMPARE(e.asker.asked[0].text, QStringLiteral("Файл не выбан"));
-            QCOMPARE(e.asker.asked[0].title, QStringLiteral("ошибка"));
-            QCOMPARE(e.asker.asked[0].buttons, Buttons::Ok);
+            QCOMPARE(e.asker.asked[0], QStringLiteral("Файл не выбан"));
+            QCOMPARE(e.asker.questions[0].title, QStringLiteral("ошибка"));
+            QCOMPARE(e.asker.questions[0].buttons, Buttons::Ok);
             QVERIFY(fs::is_empty(e.lines.path));
         }
         {  // The breaking-force question, asked once before the worker starts.
@@ -631,7 +591,7 @@ private slots:
             e.asker.answers = {Answer::No};
             e.w->exportExcel(TForm1::ExcelExport::Line);
             QCOMPARE(e.asker.asked.size(), 1);
-            QVERIFY(e.asker.asked[0].text.startsWith(qs(measure::kNoBreakingForceQuestion)));
+            QVERIFY(e.asker.asked[0].startsWith(qs(measure::kNoBreakingForceQuestion)));
             QVERIFY(!fs::exists(out));
             e.asker.answers = {Answer::Yes};
             e.w->exportExcel(TForm1::ExcelExport::Line);
@@ -643,8 +603,8 @@ private slots:
             QVERIFY(e.w->start());
             e.w->exportExcel(TForm1::ExcelExport::Minimal);
             QCOMPARE(e.asker.asked.size(), 1);
-            QVERIFY(e.asker.asked[0].text.startsWith(QStringLiteral("Не найден шаблон \"шаблон экспорта.xlsx\"")));
-            QCOMPARE(e.asker.asked[0].box, Box::Error);
+            QVERIFY(e.asker.asked[0].startsWith(QStringLiteral("Не найден шаблон \"шаблон экспорта.xlsx\"")));
+            QCOMPARE(e.asker.questions[0].box, Box::Error);
             QCOMPARE(std::distance(fs::directory_iterator(e.lines.path), fs::directory_iterator()), 1);
         }
     }

@@ -14,23 +14,13 @@
 #include "ui/qt_asker.h"
 #include "ui/widgets.h"
 
+#include "ui_test_util.h"
+
 namespace fs = std::filesystem;
 using namespace ui;
 using catalogs::KOGroup;
 
 namespace {
-class ScriptAsker : public Asker {
-public:
-    QStringList asked;
-    QList<Answer> answers;
-    Answer ask(const std::string& t, Box, Buttons, const std::string&) override {
-        asked << qs(t);
-        return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
-    }
-    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override { return std::nullopt; }
-    std::optional<fs::path> chooseLineFile(const fs::path&, bool) override { return std::nullopt; }
-};
-
 std::unique_ptr<app::Session> appWithLine() {
     auto app = std::make_unique<app::Session>(KSR_BUILD_DIR, KSR_BUILD_DIR);
     app->loadCatalogues();
@@ -47,7 +37,7 @@ class KOWindowTest : public QObject {
 private slots:
     void chooseForTheSelectedEndOnly() {
         auto app = appWithLine();
-        ScriptAsker asker;
+        uitest::ScriptedAsker asker{Answer::Yes};
         TFormSetKO w(*app, asker, 1);
         QCOMPARE(w.windowTitle(), QStringLiteral("Концевое оборудование: ПС А - ПС Б"));
         QComboBox* sw = w.chooser(KOGroup::Switch);
@@ -74,7 +64,7 @@ private slots:
 
     void clearUndoAndCancelOnClose() {
         auto app = appWithLine();
-        ScriptAsker asker;
+        uitest::ScriptedAsker asker{Answer::Yes};
         {
             TFormSetKO w(*app, asker, 1);
             w.choose(KOGroup::Minelayer, 0);
@@ -114,7 +104,7 @@ private slots:
         auto app = appWithLine();
         app->set.line(1).Bus1 = app->cats.conductors.Cat[4];
         app->set.line(1).Switch1 = app->cats.KOCat[0];
-        ScriptAsker asker;
+        uitest::ScriptedAsker asker{Answer::Yes};
         TFormSetKO w(*app, asker, 1);
         QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         // The screen less a panel and the title bar.
@@ -148,7 +138,7 @@ private slots:
 
     void busChoosersListMarkAndSectionsInColumns() {
         auto app = appWithLine();
-        ScriptAsker asker;
+        uitest::ScriptedAsker asker{Answer::Yes};
         TFormSetKO w(*app, asker, 1);
         w.show();
         auto* chooser = qobject_cast<ConductorChooser*>(w.chooser(KOGroup::Bus));

@@ -43,7 +43,7 @@ class MainWindowTest : public QObject {
 private slots:
     void emptyFolderCancelEndsWithoutMoreQuestions() {
         TempDir data, lines;
-        seed(data.path, lines.path);
+        seedDataFolder(data.path, lines.path);
         app::Session app(data.path, data.path);
         ScriptedAsker asker;
         asker.answers = {Answer::Cancel};
@@ -56,7 +56,7 @@ private slots:
 
     void emptyFolderChooseAnother() {
         TempDir data, lines, other;
-        seed(data.path, lines.path);
+        seedDataFolder(data.path, lines.path);
         fs::copy_file(demoFile(), other.path / "demo.ksr");
         app::Session app(data.path, data.path);
         ScriptedAsker asker;
@@ -71,7 +71,7 @@ private slots:
 
     void emptyFolderCreateNewFile() {
         TempDir data, lines;
-        seed(data.path, lines.path);
+        seedDataFolder(data.path, lines.path);
         app::Session app(data.path, data.path);
         ScriptedAsker asker;
         asker.answers = {Answer::No, Answer::Yes};
@@ -85,7 +85,7 @@ private slots:
 
     void emptyFolderImportThenLeave() {
         TempDir data, lines;
-        seed(data.path, lines.path);
+        seedDataFolder(data.path, lines.path);
         app::Session app(data.path, data.path);
         ScriptedAsker asker;
         // No (not another folder), No (not an empty file), Yes (one measurement), then leave.
@@ -201,7 +201,7 @@ private slots:
 
     void exitWithoutAFileStillWritesTheConfiguration() {
         TempDir data, lines;
-        seed(data.path, lines.path);
+        seedDataFolder(data.path, lines.path);
         fs::remove(data.path / "ksr.cfg");
         app::Session app(data.path, data.path);
         ScriptedAsker asker;
@@ -218,7 +218,7 @@ private slots:
     void damagedFileLeavesTheDataAndTheProgram() {
         TempDir data, lines;
         fs::copy_file(demoFile(), lines.path / "a.ksr");
-        seed(data.path, lines.path);
+        seedDataFolder(data.path, lines.path);
         app::Session app(data.path, data.path);
         ScriptedAsker asker;
         TForm1 w(app, &asker);
@@ -343,7 +343,7 @@ private slots:
         TempDir data;
         fs::create_directories(data.path / "demo");
         fs::copy_file(demoFile(), data.path / "demo" / demoFile().filename());
-        seed(data.path, "demo");
+        seedDataFolder(data.path, "demo");
         app::Session app(data.path, data.path);
         ScriptedAsker asker;
         TForm1 w(app, &asker);
@@ -455,9 +455,7 @@ private slots:
         DemoWindow d;
         QVERIFY(d.w->start());
         auto image = [&](const char* name) {
-            auto* a = d.w->findChild<QAction*>(name);
-            if (!a) qFatal("no action %s", name);
-            return a->icon().pixmap(QSize(24, 24), 1.0).toImage();
+            return child<QAction>(d.w.get(), name)->icon().pixmap(QSize(24, 24), 1.0).toImage();
         };
         const std::vector<std::vector<const char*>> groups = {
             {"SpeedButtonLoadExcel", "SpeedButtonLoadExcelData2", "SpeedButtonSaveExcel", "SpeedButtonSaveExcelMin",

@@ -55,17 +55,9 @@ using uitest::TempDir;
 
 // The main window started on a folder with a copy of the demo network (12 spans of line 1),
 // the span page shown.
-struct Demo {
-    TempDir data, lines;
-    ScriptedAsker asker;
-    std::unique_ptr<app::Session> app;
-    std::unique_ptr<TForm1> w;
+struct Demo : uitest::DemoWindow {
     SpanPage* page = nullptr;
     Demo() {
-        fs::copy_file(uitest::demoFile(), lines.path / "demo.ksr");
-        uitest::seed(data.path, lines.path);
-        app = std::make_unique<app::Session>(data.path, data.path);
-        w = std::make_unique<TForm1>(*app, &asker);
         if (!w->start()) throw std::runtime_error("the demo did not open");
         app->set.Now = [] { return 46000.25; };
         w->pages()->setCurrentIndex(1);
@@ -75,9 +67,7 @@ struct Demo {
     int current() const { return app->set.CurSpan[1]; }
     template <class T>
     T* find(const char* name) const {
-        T* x = w->findChild<T*>(name);
-        if (!x) throw std::runtime_error(std::string("no ") + name);
-        return x;
+        return uitest::child<T>(w.get(), name);
     }
     QString text(const char* name) const { return find<QLineEdit>(name)->text(); }
     // Types into a field as the user does.

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/session.h"
-#include "model/config.h"
+#include "built_files.h"
 #include "test_util.h"
 #include "ui/main_window.h"
 #include "ui/qt_asker.h"
@@ -19,6 +22,14 @@ namespace uitest {
 namespace fs = std::filesystem;
 using ui::Answer;
 
+// A question as the window put it.
+struct Question {
+    QString text;
+    ui::Box box;
+    ui::Buttons buttons;
+    QString title;
+};
+
 // Answers from a script (then the fallback, Ok) and records every question and where each
 // dialog was asked to start.
 class ScriptedAsker : public ui::Asker {
@@ -26,10 +37,14 @@ public:
     std::deque<Answer> answers;
     Answer fallback = Answer::Ok;  // when the script has run out
     std::deque<std::optional<fs::path>> folders, files;
-    QStringList asked;
+    QStringList asked;          // the texts
+    QList<Question> questions;  // and all of each question
     std::vector<fs::path> starts;
-    Answer ask(const std::string& text, ui::Box, ui::Buttons, const std::string&) override {
+    ScriptedAsker() = default;
+    explicit ScriptedAsker(Answer otherwise) : fallback(otherwise) {}
+    Answer ask(const std::string& text, ui::Box box, ui::Buttons buttons, const std::string& title) override {
         asked << ui::qs(text);
+        questions.append({ui::qs(text), box, buttons, ui::qs(title)});
         if (answers.empty()) return fallback;
         Answer a = answers.front();
         answers.pop_front();
@@ -51,27 +66,30 @@ public:
     }
 };
 
+using testutil::demoFile;
+using testutil::seedDataFolder;
 using testutil::TempDir;
 
-// A data folder with the shipped catalogues and LODL.txt naming lineFolder.
-inline void seed(const fs::path& data, const fs::path& lineFolder, int index = 0) {
-    for (const char* f : {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat"})
-        fs::copy_file(fs::path(KSR_BUILD_DIR) / f, data / f);
-    model::SaveConfig(data, model::Config{}, model::FolderFile{lineFolder.string(), index});
+// The named child, or an exception naming it: a test fails where a control is missing
+// rather than crashing on a null pointer.
+template <class T>
+T* child(const QObject* parent, const char* name) {
+    T* c = parent->findChild<T*>(name);
+    if (!c) throw std::runtime_error(std::string("no control ") + name);
+    return c;
 }
 
-inline fs::path demoFile() { return fs::path(KSR_BUILD_DIR) / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr"; }
-
-// A window started on a folder holding a copy of the demo network as "demo.ksr".
+// A window started on a folder holding a copy of the demo network as "demo.ksr"; the
+// program folder (templates, the help) is the data folder unless given.
 struct DemoWindow {
     TempDir data, lines;
     ScriptedAsker asker;
     std::unique_ptr<app::Session> app;
     std::unique_ptr<ui::TForm1> w;
-    DemoWindow() {
+    explicit DemoWindow(const std::optional<fs::path>& programFolder = std::nullopt) {
         fs::copy_file(demoFile(), lines.path / "demo.ksr");
-        seed(data.path, lines.path);
-        app = std::make_unique<app::Session>(data.path, data.path);
+        seedDataFolder(data.path, lines.path);
+        app = std::make_unique<app::Session>(programFolder.value_or(data.path), data.path);
         w = std::make_unique<ui::TForm1>(*app, &asker);
     }
     fs::path demo() const { return lines.path / "demo.ksr"; }
