@@ -73,7 +73,9 @@ SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpa
 
 bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx) {
     restoreTvF1(span);
-    measurementTemperature(span, 1);
+    // The quick initial state computes the latest measurement's conductor temperature
+    // itself: when that is the first one, once is enough.
+    if (ctx.twoPointMethod || engine::latestMeasurement(span) != 1) measurementTemperature(span, 1);
     return BitBtnRsNuClick2(span, ctx);
 }
 
