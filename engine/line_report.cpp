@@ -10,6 +10,7 @@
 #include "engine/geometry.h"
 #include "engine/heat_balance.h"
 #include "engine/limits.h"
+#include "engine/parallel.h"
 #include "engine/span_report.h"
 #include "engine/transient.h"
 #include "model/format.h"
@@ -21,34 +22,6 @@ namespace {
 // print "inf" or "nan".
 std::string format(std::string_view f, std::initializer_list<model::FmtArg> args) { return cells(f, args); }
 }  // namespace
-
-void parallelFor(int count, int jobs, const std::function<void(int)>& work) {
-    if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
-    jobs = std::min(jobs, count);
-    if (jobs <= 1) {
-        for (int i = 0; i < count; ++i) work(i);
-        return;
-    }
-    std::atomic<int> next{0};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    auto worker = [&] {
-        for (int i; (i = next.fetch_add(1)) < count;) {
-            try {
-                work(i);
-            } catch (...) {
-                std::lock_guard lock(failureMutex);
-                if (!failure) failure = std::current_exception();
-                next = count;  // stop handing out work
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < jobs; ++t) pool.emplace_back(worker);
-    worker();
-    for (auto& t : pool) t.join();
-    if (failure) std::rethrow_exception(failure);
-}
 
 namespace {
 

@@ -64,7 +64,4 @@ struct TempRow {
 Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, std::vector<TempRow>* rows = nullptr,
                              int jobs = 0);
 
-// Runs work(i) for i in [0, count) on up to jobs threads (0: all cores).
-void parallelFor(int count, int jobs, const std::function<void(int)>& work);
-
 }  // namespace engine
