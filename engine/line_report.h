@@ -9,6 +9,7 @@
 #include "engine/context.h"
 #include "engine/progress.h"
 #include "engine/report.h"
+#include "engine/weather.h"
 #include "model/records.h"
 
 namespace engine {
@@ -53,6 +54,22 @@ std::string undeterminedSpansMessage(const model::TyLine& line, const std::vecto
 // jobs: threads to spread the spans over (0: all cores); the text does not depend on it.
 LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare, int jobs = 0,
                              Progress* progress = nullptr);
+
+// What a line calculation gives at each of several weathers, for a line whose spans are
+// ready (their initial states computed and profiles extended, as the line calculation
+// leaves them before its rows): the totals of its report in each weather, each span's
+// design weather changed as given. The line is not changed. A weather where the report would
+// stop with an error ends the list: failedAt is its index (-1: none), and the totals are
+// those of the weathers before it. The search of each span is prepared once for all the
+// weathers of its wind and ice.
+struct LineRatings {
+    std::vector<LineTotals> totals;
+    int failedAt = -1;
+    std::vector<int> undeterminedSpans;
+    bool cancelled = false;
+};
+LineRatings lineRatings(const model::TyLine& line, const CalcContext& ctx, const std::vector<WeatherChange>& weathers,
+                        int jobs = 0, Progress* progress = nullptr);
 
 struct TempRow {
     int span = 0;

@@ -163,10 +163,13 @@ SpanCalc::SpanCalc(const model::TySpan& span, const Weather& w, bool literalScan
     ready_ = true;
 }
 
-std::optional<Catenary> SpanCalc::catenaryAt(double t) const {
+double SpanCalc::stressAt(double t) const {
     // With ice the conductor is at the design air temperature whatever the current.
-    const double temp = iced_ ? iceAirTemp_ : t;
-    const double sigma = change_->solve(gamma_, temp);
+    return change_->solve(gamma_, iced_ ? iceAirTemp_ : t);
+}
+
+std::optional<Catenary> SpanCalc::catenaryAt(double t) const {
+    const double sigma = stressAt(t);
     // Far past any real temperature the state equation may give no positive stress: there
     // is no catenary to compute.
     if (!(sigma > 0)) return std::nullopt;
@@ -175,9 +178,13 @@ std::optional<Catenary> SpanCalc::catenaryAt(double t) const {
 
 void SpanCalc::compute(int k, double t, SpanState& out, StateOptions options) const {
     if (!ready_) return;
-    const auto cat = catenaryAt(t);
-    if (!cat) return;
-    const Catenary& c = *cat;
+    const double sigma = stressAt(t);
+    if (!(sigma > 0)) return;
+    computeAt(k, sigma, out, options);
+}
+
+void SpanCalc::computeAt(int k, double sigma, SpanState& out, StateOptions options) const {
+    const Catenary c = Catenary::of(sigma, gamma_, L_, dh_);
     const double F = loadSection(span_.Pr);
     out.stress = c.sigma;
     out.supportHeight1 = c.f1;

@@ -63,6 +63,13 @@ public:
     // State at conductor temperature t for obstacle k. Where the state equation gives no
     // positive stress, out is left as it was.
     void compute(int k, double t, SpanState& out, StateOptions options = {}) const;
+    // The two halves of compute: the stress at t (with ice, at the weather's air temperature),
+    // and the state for a positive stress. A state depends on t through its stress alone.
+    double stressAt(double t) const;
+    void computeAt(int k, double sigma, SpanState& out, StateOptions options = {}) const;
+    const StateChange& change() const { return *change_; }
+    double gamma() const { return gamma_; }
+    bool withIce() const { return iced_; }
     // The catenary at conductor temperature t; none without a positive stress.
     std::optional<Catenary> catenaryAt(double t) const;
 

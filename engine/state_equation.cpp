@@ -110,7 +110,7 @@ double StateChange::residual(double sigma, double gamma, double t) const {
     return residualOf(E_, alpha_, sigma, sigma0_, gamma0_, t0_, gamma, t, L_);
 }
 
-double StateChange::bisection(double gamma, double t) const {
+double StateChange::bisection(double gamma, double t, bool exactSigns) const {
     double lo = 0.1, hi = 20 * sigma0_, mid = lo;
     if (!std::isfinite(hi) || !std::isfinite(gamma) || !std::isfinite(t))
         throw EngineError("the state equation has no finite interval to search");
@@ -122,7 +122,7 @@ double StateChange::bisection(double gamma, double t) const {
         // Signs taken as equal a little past zero: the search can step over the root there
         // and end above it, as it always has.
         const double P = atLo * atMid;
-        if (std::fabs(P - std::fabs(P)) <= 1e-6) {
+        if (exactSigns ? P >= 0 : std::fabs(P - std::fabs(P)) <= 1e-6) {
             lo = mid;
             atLo = atMid;
         } else {
@@ -132,9 +132,22 @@ double StateChange::bisection(double gamma, double t) const {
     return mid;
 }
 
+double StateChange::stressFloor(double gamma, double t) const { return bisection(gamma, t, true); }
+
+double StateChange::lowerEndResidual(double gamma, double t) const { return residual(0.1, gamma, t); }
+
+bool StateChange::parabolicFrom(double gamma, double sigma) const {
+    const double s = L_ + 2 * sigma * dh_ / (gamma * L_);
+    const double u = gamma * s / (2 * sigma), w = gamma * (2 * L_ - s) / (2 * sigma);
+    // Hyperbolic functions small enough for rounding to stay far below the refinement's
+    // threshold of 0.001; they shrink as the stress grows.
+    if (!(std::fabs(u) < 20 && std::fabs(w) < 20)) return false;
+    return dh_ <= 0 || std::cosh(u) - std::cosh(w) - gamma * dh_ / sigma < 0.0005;
+}
+
 double StateChange::solve(double gamma, double t) const {
     const double L = L_, dh = dh_, S0 = S0_, E = E_, sigma0 = sigma0_;
-    double sigma = bisection(gamma, t);
+    double sigma = bisection(gamma, t, false);
     double s = L + 2 * sigma * dh / (gamma * L);
     const double stretch = 1 + alpha_ * (t - t0_);
     // The hyperbolic functions at the two equivalent half-spans of a point (σ, s), each

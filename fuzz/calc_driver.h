@@ -4,7 +4,8 @@
 // from the stored state), the line report, the permissible-temperature report, the series
 // and the sweep, each by one and by two measurements. The values are not checked first:
 // the engine must end on its own. A calculation may fail only with the engine's error, and
-// the engine's own reports never show "inf", "nan" or a number wider than its column.
+// the engine's own reports never show "inf", "nan" or a number wider than its column. The
+// clearance searches run checked against their literal steps: a difference throws.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -81,7 +82,7 @@ inline bool runAll(std::span<const std::uint8_t> image, Outcome& out) {
     };
     for (const auto& s : lines[1].Spans) engine::spanInputProblems(s, engine::kAllInputs);
     for (bool twoPoints : {false, true}) {
-        const engine::CalcContext ctx{&kTables, 70, twoPoints};
+        const engine::CalcContext ctx{&kTables, 70, twoPoints, engine::SearchMode::Checked};
         calculation([&] {
             model::TySpan s = line.Spans[1];
             flow(measure::spanCalculation(line, s, ctx, [](const std::string&) { return true; }));
