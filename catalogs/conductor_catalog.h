@@ -25,6 +25,7 @@ struct ConductorCatalog {
     model::Arr<float, 1, kMaxCat> CatFrz;  // breaking force, N
     model::Arr<float, 1, kMaxCat> CatSAl;  // actual aluminium section, mm²
     model::Arr<float, 1, kMaxCat> CatSSt;  // actual steel section, mm²
+    bool operator==(const ConductorCatalog&) const = default;
 };
 
 // Reads a catalogue image (steps before sorting); throws FormatError when the file is

@@ -137,8 +137,8 @@ int lineNumber(const Options& o, const app::Session& s) {
 
 // Makes line (and span) of the options current.
 void selectFromOptions(const Options& o, app::Session& s, bool withSpan) {
-    s.set.CurLine = lineNumber(o, s);
-    if (withSpan) s.set.CurSpan[s.set.CurLine] = o.requiredInteger("span", 1, s.set.line(s.set.CurLine).SpanCount);
+    s.setCurrentLine(lineNumber(o, s));
+    if (withSpan) s.setCurrentSpan(o.requiredInteger("span", 1, s.set.line(s.set.CurLine).SpanCount));
 }
 
 // --save: the line file as the command left it, only when the command succeeded.

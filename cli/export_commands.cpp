@@ -52,10 +52,11 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     excel::ExportResult res;
     if (o.has("all")) {
-        res = excel::exportAllLines(s.set, ctx, settings, target(o, excel::allLinesWorkbookName(s.openFile())));
+        model::LineSet all = s.set;
+        res = excel::exportAllLines(all, ctx, settings, target(o, excel::allLinesWorkbookName(s.openFile())));
     } else {
         if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
-        model::TyLine& line = s.set.line(only);
+        model::TyLine line = s.set.line(only);
         res = o.has("min") ? excel::exportLineMinimal(line, ctx, settings, target(o, excel::minimalWorkbookName(line)))
                            : excel::exportLine(line, ctx, settings, target(o, excel::lineWorkbookName(line)));
     }

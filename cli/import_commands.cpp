@@ -72,7 +72,7 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (!std::filesystem::exists(file)) throw std::runtime_error("cannot open " + file.string() + ": no such file");
         s.open(file);
         if (st.choice == excel::ImportChoice::AddToLine)
-            s.set.CurLine = o.requiredInteger("add-to-line", 1, std::max(1, s.set.LineCount));
+            s.setCurrentLine(o.requiredInteger("add-to-line", 1, std::max(1, s.set.LineCount)));
     }
 
     const auto reading = excel::readImportWorkbook(o.file(), {st.kind, st.multiLine}, s.cats.conductors);
@@ -89,13 +89,15 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << reading.countLabel() << "\n" << reading.fileLabel() << "\n";
 
     OptionAsker asker(o.has("force"), err);
-    const auto outcome = excel::loadImport(s.set, reading.records, st, s.cats.conductors, s.context(), asker);
+    // The import loads into a copy and writes the file itself; the session takes the result.
+    model::LineSet work = s.set;
+    const auto outcome = excel::loadImport(work, reading.records, st, s.cats.conductors, s.context(), asker);
     if (!outcome.ok) {
         for (const auto& m : outcome.messages) err << m << "\n";
         return kExitBadInput;
     }
     for (const auto& l : outcome.lines)
-        out << "линия " << l.line << (l.created ? " (новая)" : "") << ": " << lineTitle(s.set.line(l.line))
+        out << "линия " << l.line << (l.created ? " (новая)" : "") << ": " << lineTitle(work.line(l.line))
             << ", пролётов " << l.spansBefore << " -> " << l.spans << "\n";
     for (const auto& f : outcome.initialStateFailures) err << "начальные условия не рассчитаны: пролёт " << f << "\n";
     out << outcome.resultLabel() << "\n";

@@ -170,8 +170,7 @@ int main(int argc, char** argv) {
         w.show();
         if (what[0] == '3') {
             const int span = argc > 3 ? std::atoi(argv[3]) : 1;
-            if (span >= 1 && span <= session.set.line(session.set.CurLine).SpanCount)
-                session.set.CurSpan[session.set.CurLine] = span;
+            if (span >= 1 && span <= session.set.line(session.set.CurLine).SpanCount) session.setCurrentSpan(span);
             w.spanCalculation();
             if (what == "3v") w.spanCalcPage()->subPages()->setCurrentIndex(1);
         } else if (what[0] == '4') {

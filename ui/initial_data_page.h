@@ -3,6 +3,7 @@
 // of the current span (the calculation series and the latitude/orientation sweep), whose
 // table is written to "111.txt" in the data folder and shown on the page.
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "app/session.h"
@@ -30,8 +31,6 @@ public:
 
     // The whole page from the data, in the page-fill formats.
     void pageFill();
-    // After the current line changed elsewhere: refilled when visible.
-    void lineChanged();
     // A span chosen in the list: the fields in the list-selection formats.
     void selectSpan(int k);
     void selectLine(int line);
@@ -47,16 +46,17 @@ public:
     // Where "111.txt" is written.
     std::filesystem::path studyFile() const;
 
-signals:
-    // The current span was changed from this page's list.
-    void spanChanged();
-
 private:
     struct NumberField;
     enum class Formats { PageFill, ListSelection };
     void fillFields(Formats formats);
     void focusCurrentSpan();
     void writeNumber(NumberField& f);
+    void edit(const std::function<void()>& apply);
+    void sessionChanged(const app::Change& c);
+    // The page is the one the main window shows.
+    bool shownPage() const;
+    void clearStudy();
     void showStudy(std::string bytes, bool complete);
     template <class Run>
     void runStudy(const Run& run);
@@ -66,6 +66,8 @@ private:
     Asker& asker_;
     engine::SeriesSettings settings_;
     int filling_ = 0;
+    int applying_ = 0;
+    int studyLine_ = 0, studySpan_ = 0;  // what the study table shows
     QComboBox* lineBox_ = nullptr;
     SpanList* spanList_ = nullptr;
     std::vector<NumberField> numbers_;

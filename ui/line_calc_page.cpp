@@ -56,6 +56,13 @@ void LineCalcPage::showLineResults(const model::TyLine& line, bool twoPointMetho
     updateNote();
 }
 
+void LineCalcPage::clear() {
+    report_->setReport({});
+    plots_->clear();
+    pending_.reset();
+    updateNote();
+}
+
 void LineCalcPage::setCurves(const app::LineCurves& c) {
     if (!c.cancelled && !c.stopped) {
         plots_->setCurrents(c.temperatures, c.designCurrent);

@@ -22,6 +22,8 @@ public:
     explicit LineCalcPage(QWidget* parent = nullptr);
     // A report on the first sub-page, which is shown.
     void showReport(const engine::Report& r);
+    // Nothing shown: the results belonged to a network that is no longer open.
+    void clear();
     // "Расчет ВЛ" of line: its report, and its plots — the spans at once, the currents
     // against air temperature once the plots are looked at (they take 14 calculations).
     void showLineResults(const model::TyLine& line, bool twoPointMethod, const engine::LineReport& r);

@@ -6,6 +6,7 @@
 #include "model/config.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/qt_asker.h"
 
 namespace {
 
@@ -31,8 +32,12 @@ int main(int argc, char** argv) {
     const auto program = model::executableFolder();
     app::Session session(program, model::resolveDataFolder(program));
     ui::TForm1 w(session);
+    // A line file named on the command line (a file manager's double click) is opened.
+    const QStringList args = QCoreApplication::arguments();
+    const std::filesystem::path file =
+        args.size() > 1 ? std::filesystem::absolute(ui::pathOf(args.at(1))) : std::filesystem::path();
     try {
-        if (!w.start()) return 0;
+        if (!w.start(file)) return 0;
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QString::fromUtf8(ui::kProgramTitle), QString::fromUtf8(e.what()));
         return 1;

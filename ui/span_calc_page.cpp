@@ -33,4 +33,9 @@ void SpanCalcPage::showReport(const engine::SpanReport& r) {
     sub_->setCurrentIndex(0);
 }
 
+void SpanCalcPage::clear() {
+    report_->setReport({});
+    chart_->clearView();
+}
+
 }  // namespace ui

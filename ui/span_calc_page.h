@@ -17,6 +17,8 @@ public:
     explicit SpanCalcPage(QWidget* parent = nullptr);
     // The report on the first sub-page, its span on the second; the report is shown.
     void showReport(const engine::SpanReport& r);
+    // Nothing shown: the results belonged to a network that is no longer open.
+    void clear();
     ReportView* report() const { return report_; }
     SpanViewChart* chart() const { return chart_; }
     QTabWidget* subPages() const { return sub_; }

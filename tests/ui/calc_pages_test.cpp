@@ -71,10 +71,9 @@ class CalcPagesTest : public QObject {
 private slots:
     void spanViewDrawsTheEnginesSeries() {
         ShownWindow d;
-        auto& set = d.app->set;
         // Span 4 crosses an obstacle at 95 m, span 1 none.
         for (int span : {4, 1}) {
-            set.CurSpan[1] = span;
+            d.app->setCurrentSpan(span, 1);
             d.w->spanCalculation();
             QCOMPARE(d.w->pages()->currentIndex(), 3);
             // The same state, reported without recomputing it: the engine's description.
@@ -137,7 +136,7 @@ private slots:
 
     void wheelZoomsAndDoubleClickShowsTheWholeSpan() {
         ShownWindow d;
-        d.app->set.CurSpan[1] = 4;
+        d.app->setCurrentSpan(4, 1);
         d.w->spanCalculation();
         d.w->spanCalcPage()->subPages()->setCurrentIndex(1);
         auto& c = d.chart();
@@ -163,7 +162,7 @@ private slots:
         QCOMPARE(empty.pixel(0, 0), qRgb(255, 255, 255));
         QVERIFY(whiteShare(empty) > 0.9);
 
-        d.app->set.CurSpan[1] = 4;
+        d.app->setCurrentSpan(4, 1);
         d.w->spanCalculation();
         d.w->copySpanView();
         const QImage drawn = QApplication::clipboard()->image();
@@ -263,17 +262,17 @@ private slots:
 
     void cancelLeavesA2550SpanLineAsItWas() {
         ShownWindow d;
-        auto& set = d.app->set;
-        model::TyLine& line = set.line(1);
+        const auto& set = d.app->set;
         // The demo's twelve spans over and over, numbered on.
-        line.Spans.resize(2551);
-        for (int k = 13; k <= 2550; ++k) {
-            line.Spans[std::size_t(k)] = line.Spans[std::size_t((k - 1) % 12 + 1)];
-            line.Spans[std::size_t(k)].Nop1 = std::to_string(40 + k);
-            line.Spans[std::size_t(k)].Nop2 = std::to_string(41 + k);
-        }
-        line.SpanCount = 2550;
-        set.CurSpan[1] = 7;
+        d.app->editLine("test", 1, [](model::TyLine& line) {
+            line.Spans.resize(2551);
+            for (int k = 13; k <= 2550; ++k) {
+                line.Spans[std::size_t(k)] = line.Spans[std::size_t((k - 1) % 12 + 1)];
+                line.Spans[std::size_t(k)].Nop1 = std::to_string(40 + k);
+                line.Spans[std::size_t(k)].Nop2 = std::to_string(41 + k);
+            }
+        });
+        d.app->setCurrentSpan(7, 1);
         d.w->lineCalcPage()->showReport({{{"отчёт до расчёта", engine::Colour::Black}}});
         const auto before = model::serializeLineFile(set);
 
