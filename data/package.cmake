@@ -2,6 +2,9 @@
 # scripts/package.sh. Its dependencies are those of the libraries the programs link
 # (dpkg-shlibdeps).
 set(CPACK_GENERATOR DEB)
+# cpack installs what is built without building everything first (the tests and benchmarks
+# are not packaged); scripts/package.sh builds the targets the package takes.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(CPACK_PACKAGE_NAME ksr)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
