@@ -38,7 +38,7 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     excel::ExportSettings settings;
     settings.sourceConditions = o.has("source-conditions");
     // Templates of the data folder (--data) come before those beside the program.
-    settings.templateFolders = excel::templateFolders(s.dataFolder, model::executableFolder());
+    settings.templateFolders = excel::templateFolders(s.dataFolder, s.programFolder);
     settings.jobs = o.integer("jobs", 1, 1024).value_or(0);
     settings.ask = [](const std::string&) { return true; };  // as line-report answers it
     settings.twoPointMethod = [&o](const model::TyLine& l) {

@@ -4,12 +4,12 @@ namespace cli {
 
 std::filesystem::path dataFolderOf(const Options& o) {
     if (auto d = o.value("data")) return *d;
-    return model::resolveDataFolder(model::executableFolder());
+    return model::resolveDataFolder(model::programFolder());
 }
 
 std::unique_ptr<app::Session> openSession(const Options& o, std::ostream& err) {
     if (o.file().empty()) throw UsageError("a line file is required");
-    auto s = std::make_unique<app::Session>(model::executableFolder(), dataFolderOf(o));
+    auto s = std::make_unique<app::Session>(model::programFolder(), dataFolderOf(o));
     auto loaded = app::openBatchSession(*s, o.file(), o.integer("pue", 6, 7).value_or(7));
     for (const auto& w : loaded.configWarnings) err << "ksr: warning: " << w << "\n";
     for (const auto& e : loaded.catalogueErrors) err << "ksr: warning: " << e << "\n";
@@ -17,7 +17,7 @@ std::unique_ptr<app::Session> openSession(const Options& o, std::ostream& err) {
 }
 
 std::unique_ptr<app::Session> openCatalogues(const Options& o, std::ostream& err) {
-    auto s = std::make_unique<app::Session>(model::executableFolder(), dataFolderOf(o));
+    auto s = std::make_unique<app::Session>(model::programFolder(), dataFolderOf(o));
     auto loaded = app::openBatchCatalogues(*s, o.integer("pue", 6, 7).value_or(7));
     for (const auto& w : loaded.configWarnings) err << "ksr: warning: " << w << "\n";
     for (const auto& e : loaded.catalogueErrors) err << "ksr: warning: " << e << "\n";

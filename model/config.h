@@ -73,9 +73,15 @@ void SaveConfig(const std::filesystem::path& dataFolder, const Config& c, const 
 
 // The folder of the running executable.
 std::filesystem::path executableFolder();
-// The folder holding ksr.cfg, LODL.txt and the catalogues: the program folder when it is
-// writable, else the per-user data folder, seeded on first use with the reference files
-// found in the program folder.
+// The program folder, where the reference files are (catalogues, templates, the demo
+// network): PREFIX/share/ksr for a program installed in PREFIX/bin, else the executable's
+// own folder (a build folder).
+std::filesystem::path programFolder(const std::filesystem::path& exeFolder = executableFolder());
+// Whether a program folder is an installed one (…/share/ksr): nothing is written there.
+bool isInstalledProgramFolder(const std::filesystem::path& programFolder);
+// The folder holding ksr.cfg, LODL.txt, the catalogues and the working folder: the program
+// folder when it is a writable build folder, else the per-user data folder, seeded on first
+// use with the reference files and the demo network found in the program folder.
 std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder);
 // The same with the per-user folder and the writability of the program folder given.
 std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder,
@@ -84,5 +90,7 @@ std::filesystem::path resolveDataFolder(const std::filesystem::path& programFold
 std::filesystem::path userDataFolder();
 // Files copied into a fresh per-user data folder.
 extern const char* const kReferenceFiles[];
+// The working folder a fresh per-user data folder starts with (the demo network).
+inline constexpr const char* kSeededLineFolder = "demo";
 
 }  // namespace model

@@ -14,6 +14,7 @@ pkgs=(
   python3-openpyxl
   xvfb xauth fonts-dejavu-core
   time
+  dpkg-dev lintian desktop-file-utils shared-mime-info man-db
 )
 
 missing=()

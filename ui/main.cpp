@@ -1,6 +1,8 @@
 // ksrcalc: the window program.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+#include <iostream>
 
 #include "app/session.h"
 #include "model/config.h"
@@ -29,7 +31,7 @@ public:
 int main(int argc, char** argv) {
     KsrApplication qapp(argc, argv);
     ui::setUpApplication(qapp);
-    const auto program = model::executableFolder();
+    const auto program = model::programFolder();
     app::Session session(program, model::resolveDataFolder(program));
     ui::TForm1 w(session);
     // A line file named on the command line (a file manager's double click) is opened.
@@ -43,5 +45,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     w.show();
+    // KSR_QUIT_AFTER_START: the smoke test of an installed program lets it start and open its
+    // line file, reads which one on stdout, and ends it without the exit question and saves.
+    if (qEnvironmentVariableIsSet("KSR_QUIT_AFTER_START")) {
+        std::cout << session.openFile().string() << std::endl;
+        QTimer::singleShot(0, &qapp, [] { QCoreApplication::exit(0); });
+    }
     return qapp.exec();
 }
