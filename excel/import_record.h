@@ -60,6 +60,10 @@ struct TyDataImportExcel {
     int SheetRow = 0;          // where the row stands in the workbook (1-based)
 };
 
+// The span fields a record fills when it is loaded, its crossing into obstacle slot `slot`.
+// The reading checks each record on a span filled so, and the loading fills its spans.
+void fillSpan(model::TySpan& s, const TyDataImportExcel& r, int slot, ImportKind kind);
+
 // Headings of the preview, in column order.
 extern const char* const kHeadingsOne[kColumnsOne];
 extern const char* const kHeadingsTwo[kColumnsTwo];

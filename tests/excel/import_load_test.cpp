@@ -436,6 +436,14 @@ TEST(ImportCommand, FailuresExitWithTwoAndWriteNothing) {
     r = ksr({"import", importtest::fixture("two_measurements.xls").string(), "--two", "--into", file, "--new-network",
              "--data", KSR_DATA_DIR});
     EXPECT_EQ(r.code, 0) << r.err;
+    // A value the calculations refuse: the workbook is refused where it is read, nothing made.
+    const auto absurd = d.path / "absurd.xlsx";
+    wb::writeXlsx(absurd, {wb::with(wb::oneRow(), {{5, 1e9}})}, 29);
+    const auto other = (d.path / "y.ksr").string();
+    r = ksr({"import", absurd.string(), "--one", "--into", other, "--new-network", "--data", KSR_DATA_DIR});
+    EXPECT_EQ(r.code, cli::kExitBadInput);
+    EXPECT_EQ(r.err.rfind(badCellMessage(3, 5), 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_THROW(ksr({"import", book.string(), "--one", "--into", file, "--add-to-line", "1", "--multi"}),
                  cli::UsageError);
     EXPECT_THROW(ksr({"import", book.string(), "--one", "--two", "--into", file, "--add-line"}), cli::UsageError);
