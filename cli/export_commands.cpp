@@ -72,7 +72,9 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     printAnswered(answered, err);
     const std::string where = res.line > 0 ? "line " + std::to_string(res.line) + ": " : "";
     std::vector<measure::Message> messages;
-    for (const auto& m : res.messages) messages.push_back({where + m.text});
+    for (const auto& m : res.messages)
+        messages.push_back({where + m.text, m.kind == excel::MessageKind::Error ? measure::MessageKind::Error
+                                                                                : measure::MessageKind::Custom});
     if (!res.written) {
         printStop(messages, err);
         return kExitBadInput;

@@ -21,7 +21,7 @@ void printOutcome(const std::vector<measure::Message>& msgs, std::ostream& err) 
 
 void printStop(const std::vector<measure::Message>& msgs, std::ostream& err) {
     for (std::size_t i = 0; i < msgs.size(); ++i) {
-        if (i + 1 < msgs.size())
+        if (i + 1 < msgs.size() && msgs[i].kind != measure::MessageKind::Error)
             printNote(msgs[i].text, err);
         else
             err << msgs[i].text << "\n";

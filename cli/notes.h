@@ -18,8 +18,8 @@ void printAnswered(const std::vector<std::string>& questions, std::ostream& err)
 // After a command that succeeded: notices (said after a report) as they are, every other
 // message as a note.
 void printOutcome(const std::vector<measure::Message>& msgs, std::ostream& err);
-// After a command that stopped: the messages before the last as notes, the last one (why it
-// stopped) as it is.
+// After a command that stopped: the errors and the last message (why it stopped) as they
+// are, the messages it went on after before them as notes.
 void printStop(const std::vector<measure::Message>& msgs, std::ostream& err);
 
 }  // namespace cli
