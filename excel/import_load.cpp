@@ -131,6 +131,7 @@ void checkPlan(const model::LineSet& set, const std::vector<TyDataImportExcel>& 
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
+        if (auto problem = rangeProblem(r, s.kind)) throw Failed{{*problem}};
         if (r.Title) {
             if (i > 0) {
                 endLine();

@@ -382,10 +382,10 @@ int columnOf(const std::string& field, ImportKind kind) {
     return field.rfind("Pr.", 0) == 0 ? 3 : 0;
 }
 
-// Only values the calculations accept are loaded: the record is put into a span as the
-// loading will, and the span is checked against the calculations' own table of ranges. The
-// leftmost cell of a refused value stops the reading, with what is wrong with it.
-void checkRanges(const RowParser& p, ImportKind kind, const TyDataImportExcel& r) {
+}  // namespace
+
+std::optional<std::string> rangeProblem(const TyDataImportExcel& r, ImportKind kind) {
+    if (r.Title) return std::nullopt;
     model::TySpan s = model::DefaultSpan(r.Pr, r.DateTime);
     fillSpan(s, r, 1, kind);
     int column = 0;
@@ -398,8 +398,11 @@ void checkRanges(const RowParser& p, ImportKind kind, const TyDataImportExcel& r
             why = problem.text;
         }
     }
-    if (column > 0) throw Stop{badCellMessage(p.row(), column) + "\n" + why};
+    if (column == 0) return std::nullopt;
+    return badCellMessage(r.SheetRow, column) + "\n" + why;
 }
+
+namespace {
 
 TyDataImportExcel parseDataRow(const RowParser& p, ImportKind kind, const catalogs::ConductorCatalog& cat) {
     TyDataImportExcel r;
@@ -449,7 +452,7 @@ TyDataImportExcel parseDataRow(const RowParser& p, ImportKind kind, const catalo
     if (r.RegV < 1 || r.RegV > 7) p.bad(L.regV);
     const Cell& z = p.cell(L.conclusion);
     r.Zakl = z.kind == CellKind::Text ? z.text : cellText(z);
-    checkRanges(p, kind, r);
+    if (auto problem = rangeProblem(r, kind)) throw Stop{*problem};
     return r;
 }
 

@@ -258,7 +258,14 @@ TEST(ImportLoad, RefusalsChangeNothing) {
         v.push_back(t);
         return v;
     };
+    auto absurd = [&] {
+        auto v = r.records;
+        v[1].Lpr = 0;  // what a reading would have refused
+        return v;
+    };
     const Case cases[] = {
+        {"a value no calculation accepts", 1, [](ImportSettings&) {}, absurd,
+         badCellMessage(4, 5) + "\nдлина пролёта Lpr = 0 м, допустимо 0 < Lpr ≤ 5000 м"},
         {"same ends", 1, [](ImportSettings& s) { s.from = "ПС А", s.to = "ПС Б"; }, records, kLineExists},
         {"same ends, two points, several lines", 1,
          [](ImportSettings& s) {
