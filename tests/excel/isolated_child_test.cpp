@@ -52,6 +52,20 @@ TEST(IsolatedChild, TheResultComesBackAndEveryFailureIsOne) {
     }
 }
 
+// What the .xls library once did: under a sanitizer the read outside a buffer is its report,
+// and the report ends the child as a failure, not the program.
+TEST(IsolatedChild, ASanitizersReportIsAFailure) {
+    if (!excel::underSanitizer()) GTEST_SKIP() << "only a sanitizer reports a read outside a buffer";
+    const auto r = runIsolated(
+        [] {
+            std::vector<char> v(4, 'x');
+            const char* volatile p = v.data();
+            return std::string(1, p[16]);
+        },
+        ChildLimits{});
+    EXPECT_EQ(r.end, ChildEnd::Failed);
+}
+
 TEST(IsolatedChild, AnAllocationBeyondItsMemoryFails) {
     if (excel::underSanitizer()) GTEST_SKIP() << "a sanitizer's shadow memory leaves no room for a limit";
     ChildLimits limits;
