@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogs/catalogue_ranges.h"
 #include "model/bytes.h"
 #include "model/files.h"
 #include "model/numbers.h"
@@ -33,10 +34,14 @@ std::vector<std::uint8_t> serializeKOCatalog(const std::vector<model::TyKO>& cat
 
 void LoadKOCatalogue(std::vector<model::TyKO>& cat, const std::filesystem::path& path) {
     auto bytes = model::readWholeFile(path, kMaxKOEntries * model::kKOSize);
-    cat = parseKOCatalog(bytes, model::pathText(path));
+    auto parsed = parseKOCatalog(bytes, model::pathText(path));
+    if (auto p = equipmentCatalogueProblem(parsed)) throw model::FormatError(model::pathText(path) + ": " + *p);
+    cat = std::move(parsed);
 }
 
 void SaveKOCatalogue(const std::filesystem::path& path, const std::vector<model::TyKO>& cat) {
+    if (auto p = equipmentCatalogueProblem(cat))
+        throw model::FileError("cannot save " + model::pathText(path) + ": " + *p);
     model::writeFileAtomically(path, serializeKOCatalog(cat));
 }
 

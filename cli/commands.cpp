@@ -14,8 +14,10 @@
 #include "cli/curves_command.h"
 #include "cli/dump.h"
 #include "cli/export_commands.h"
+#include "cli/full_calc_command.h"
 #include "cli/import_commands.h"
 #include "cli/json.h"
+#include "cli/notes.h"
 #include "cli/session.h"
 #include "engine/error.h"
 #include "model/files.h"
@@ -26,7 +28,7 @@ namespace cli {
 
 const char* const kUsage =
     "usage:\n"
-    "  ksr dump FILE.ksr\n"
+    "  ksr dump FILE [--as line|conductors|clearances|equipment|config]\n"
     "  ksr check FILE.ksr [--data DIR]\n"
     "  ksr span-report FILE.ksr --line N --span K [--data DIR] [--pue 6|7] [--method one|two] [--menu] [--json] [--save]\n"
     "  ksr line-report FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save] [--jobs J]\n"
@@ -35,6 +37,8 @@ const char* const kUsage =
     "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH] "
     "[--jobs J]\n"
     "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH] [--jobs J]\n"
+    "  ksr full-calc FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save OUT.ksr] "
+    "[--jobs J]\n"
     "  ksr convert-folder DIR [--flavour 1.9.2|1.9.3] [--suffix-new]\n"
     "  ksr convert-catalogue FILE.cat\n"
     "  ksr import WORKBOOK (--one|--two) --into FILE.ksr (--new-network|--add-line|--add-to-line N)\n"
@@ -84,44 +88,33 @@ void jsonState(JsonWriter& j, const engine::SpanState& st) {
 
 bool stdoutIsTerminal(const std::ostream& out) { return &out == &std::cout && ::isatty(1); }
 
-int printMessages(const std::vector<app::Message>& msgs, std::ostream& err) {
-    for (const auto& m : msgs) err << m.text << "\n";
-    return 0;
-}
-
-// What a successful command says after its report.
-void printNotices(const std::vector<app::Message>& msgs, std::ostream& err) {
-    for (const auto& m : msgs)
-        if (m.kind == app::MessageKind::Notice) err << m.text << "\n";
-}
-
-model::LineSet readLines(const std::string& file) {
-    model::LineSet set;
-    model::ReplaceLines(set, model::ReadLineFile(file));
-    return set;
-}
-
 int cmdDump(const std::vector<std::string>& args, std::ostream& out) {
-    Options o(args, {"data"}, {});
-    if (o.file().empty()) throw UsageError("dump needs a line file");
-    out << dumpLineSetJson(readLines(o.file()));
+    Options o(args, {"data", "as"}, {});
+    if (o.file().empty()) throw UsageError("dump needs a file");
+    DumpKind kind = dumpKindOf(o.file());
+    if (auto as = o.value("as")) {
+        auto named = dumpKindNamed(*as);
+        if (!named)
+            throw UsageError("--as must be line, conductors, clearances, equipment or config, not \"" + *as + "\"");
+        kind = *named;
+    }
+    if (!std::filesystem::exists(o.file())) throw std::runtime_error("cannot open " + o.file() + ": no such file");
+    out << dumpFileJson(o.file(), kind);
     return kExitOk;
 }
 
 int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o(args, {"data"}, {});
     if (o.file().empty()) throw UsageError("check needs a line file");
-    auto set = readLines(o.file());
-    catalogs::Catalogues cats;
-    auto folder = dataFolderOf(o);
-    std::vector<std::string> warnings;
-    const auto config = model::PeekConfig(folder, &warnings);
-    auto rep = catalogs::LoadCatalogues(cats, folder, config.CatFile);
-    // The conductors are checked against the catalogue: a damaged one cannot say anything.
-    if (rep.conductorDamaged) throw std::runtime_error(rep.errors.front());
-    for (const auto& w : warnings) err << "ksr: warning: " << w << "\n";
-    for (const auto& e : rep.errors) err << "ksr: warning: " << e << "\n";
-    auto problems = checkLineSet(set, rep.conductorFileFound ? &cats.conductors : nullptr);
+    // The conductors are checked against the catalogue the calculations use: a damaged one,
+    // or damaged clearance tables, stop the command as they stop every other.
+    auto s = openSession(o, err);
+    const model::LineSet& set = s->set;
+    const auto catFile =
+        s->dataFolder / (model::isPlainCatalogueName(s->config.CatFile) ? s->config.CatFile : model::kDefaultCatFile);
+    std::error_code ec;
+    const bool catalogueFound = std::filesystem::is_regular_file(catFile, ec);
+    auto problems = checkLineSet(set, catalogueFound ? &s->cats.conductors : nullptr);
     int spans = 0;
     for (int li = 1; li <= set.LineCount; ++li) spans += set.line(li).SpanCount;
     for (const auto& p : problems) out << p << "\n";
@@ -157,18 +150,19 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
     Options o(args, kCommon, {"menu", "json", "save"});
     const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
+    if (o.has("save")) checkTarget(*s, s->openFile(), {}, true);
     selectFromOptions(o, *s, true);
     const model::TySpan& span = *app::currentSpan(*s);
     s->twoPointMethod = twoPointMethod(o, span);
     app::FixedAsker yes(app::Answer::Yes);
     auto res = o.has("menu") ? app::reportSpan(*s) : app::calculateSpan(*s, yes);
-    // A message that ends the command is the tool's answer; one the command goes on after
-    // (the profile limit) is kept for --json.
+    printAnswered(yes.asked, err);
     if (!res.report) {
-        printMessages(res.messages, err);
+        printStop(res.messages, err);
         return kExitBadInput;
     }
     saveIfAsked(o, *s);
+    printOutcome(res.messages, err);
     const auto& rep = *res.report;
     if (o.has("json")) {
         std::string text;
@@ -181,6 +175,9 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
         j.value("verdict", rep.permitted() ? engine::kVerdictYes : engine::kVerdictNo);
         j.beginArray("messages");
         for (const auto& m : res.messages) j.value("", m.text);
+        j.endArray();
+        j.beginArray("answered");
+        for (const auto& q : yes.asked) j.value("", model::trimmed(q));
         j.endArray();
         j.beginArray("sections");
         for (const auto& sec : rep.sections) {
@@ -218,6 +215,7 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     Options o(args, {"data", "pue", "method", "line", "jobs"}, {"json", "save"});
     const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
+    if (o.has("save")) checkTarget(*s, s->openFile(), {}, true);
     selectFromOptions(o, *s, false);
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     const model::TyLine& line = *app::currentLine(*s);
@@ -225,13 +223,14 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     app::FixedAsker yes(app::Answer::Yes);
     app::InPlaceWorker worker;
     auto res = app::calculateLine(*s, yes, worker, jobs);
+    printAnswered(yes.asked, err);
     if (!res.report) {
-        printMessages(res.messages, err);
+        printStop(res.messages, err);
         return kExitBadInput;
     }
     saveIfAsked(o, *s);
     const auto& rep = *res.report;
-    printNotices(res.messages, err);
+    printOutcome(res.messages, err);
     if (!o.has("json")) {
         printReport(rep.report, out, stdoutIsTerminal(out));
         return kExitOk;
@@ -242,6 +241,9 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     j.value("line", s->set.CurLine);
     j.beginArray("messages");
     for (const auto& m : res.messages) j.value("", m.text);
+    j.endArray();
+    j.beginArray("answered");
+    for (const auto& q : yes.asked) j.value("", model::trimmed(q));
     j.endArray();
     const auto& t = rep.totals;
     auto spanName = [&](int k) {
@@ -300,6 +302,7 @@ int cmdTempReport(const std::vector<std::string>& args, std::ostream& out, std::
     auto s = openSession(o, err);
     if (o.has("all") == o.has("line")) throw UsageError("temp-report needs either --line N or --all");
     const std::filesystem::path file = o.value("out").value_or("ksrras.txt");
+    checkTarget(*s, file);
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     if (!o.has("all")) selectFromOptions(o, *s, false);
     app::InPlaceWorker worker;
@@ -340,6 +343,7 @@ int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostre
     auto s = openSession(o, err);
     selectFromOptions(o, *s, true);
     const std::filesystem::path file = o.value("out").value_or("111.txt");
+    checkTarget(*s, file);
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     app::InPlaceWorker worker;
     app::StudyFile r;
@@ -372,6 +376,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     try {
         if (cmd == "dump") return cmdDump(rest, out);
+        if (cmd == "full-calc") return cmdFullCalc(rest, out, err);
         if (cmd == "check") return cmdCheck(rest, out, err);
         if (cmd == "span-report") return cmdSpanReport(rest, out, err);
         if (cmd == "line-report") return cmdLineReport(rest, out, err);

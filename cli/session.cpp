@@ -1,5 +1,8 @@
 #include "cli/session.h"
 
+#include "app/output_guard.h"
+#include "model/output_target.h"
+
 namespace cli {
 
 std::filesystem::path dataFolderOf(const Options& o) {
@@ -22,6 +25,15 @@ std::unique_ptr<app::Session> openCatalogues(const Options& o, std::ostream& err
     for (const auto& w : loaded.configWarnings) err << "ksr: warning: " << w << "\n";
     for (const auto& e : loaded.catalogueErrors) err << "ksr: warning: " << e << "\n";
     return s;
+}
+
+void checkTarget(const app::Session& s, const std::filesystem::path& target,
+                 std::span<const std::filesystem::path> extra, bool mayBeLineFile) {
+    auto inputs = app::sessionInputs(s);
+    inputs.insert(inputs.end(), extra.begin(), extra.end());
+    if (mayBeLineFile && !s.openFile().empty() && model::sameFile(target, s.openFile()))
+        std::erase_if(inputs, [&](const std::filesystem::path& p) { return model::sameFile(p, s.openFile()); });
+    model::checkOutput(target, inputs);
 }
 
 bool twoPointMethod(const Options& o, const model::TySpan& span) {

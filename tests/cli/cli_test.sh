@@ -170,8 +170,71 @@ expect 0 "save waits for the lock" -- line-report "$tmp/locked/net.ksr" --line 1
 [ -e "$tmp/released" ] && ok || bad "the save did not wait for the lock holder"
 wait "$holder"
 
+# An output never replaces an input: refused before anything is computed, exit 2, one line
+# naming both paths, every file as it was.
+mkdir -p "$tmp/w" "$tmp/wdata"
+for f in glld.cat hdg7.cat hdg6.cat "концевое оборудование.cat"; do cp "$data/$f" "$tmp/wdata/"; done
+cp "$data/шаблон экспорта.xlsx" "$tmp/wdata/"
+cp "$demo" "$tmp/w/net.ksr"; cp "$tmp/w/net.ksr" "$tmp/w/net.before"
+ln -s net.ksr "$tmp/w/alias.ksr"
+ln "$tmp/w/net.ksr" "$tmp/w/hard.ksr"
+printf 'workbook' >"$tmp/w/book.xlsx"
+sums() { (cd "$tmp" && find w wdata -type f -print0 | sort -z | xargs -0 md5sum); }
+before=$(sums)
+n=0
+while IFS='|' read -r name target args; do
+  n=$((n + 1))
+  # shellcheck disable=SC2086
+  eval "set -- $args"
+  "$ksr" "$@" --data "$tmp/wdata" >"$tmp/o.txt" 2>"$tmp/err"; got=$?
+  [ "$got" -eq 2 ] && ok || bad "output over input ($name): exit $got: $(cat "$tmp/err")"
+  one_line_stderr "output over input ($name)"
+  grep -qF "$target" "$tmp/err" && ok || bad "output over input ($name) does not name $target: $(cat "$tmp/err")"
+  [ "$(sums)" = "$before" ] && ok || bad "output over input ($name) changed a file"
+done <<EOF2
+export over the line file|$tmp/w/net.ksr|export "$tmp/w/net.ksr" --line 1 --out "$tmp/w/net.ksr"
+export through a link|$tmp/w/alias.ksr|export "$tmp/w/net.ksr" --line 1 --out "$tmp/w/alias.ksr"
+export over a hard link|$tmp/w/hard.ksr|export "$tmp/w/net.ksr" --line 1 --out "$tmp/w/hard.ksr"
+export over the template|шаблон экспорта.xlsx|export "$tmp/w/net.ksr" --line 1 --out "$tmp/wdata/шаблон экспорта.xlsx"
+temp-report over the line file|$tmp/w/net.ksr|temp-report "$tmp/w/net.ksr" --line 1 --out "$tmp/w/net.ksr"
+series over the line file|$tmp/w/net.ksr|series "$tmp/w/net.ksr" --line 1 --span 1 --nt 1 --dt 1 --nv 1 --dv 1 --ni 1 --di 1 --out "$tmp/w/net.ksr"
+sweep over the conductor catalogue|glld.cat|sweep "$tmp/w/net.ksr" --line 1 --span 1 --out "$tmp/wdata/glld.cat"
+temp-report over ksr.cfg not there yet|ksr.cfg|temp-report "$tmp/w/net.ksr" --line 1 --out "$tmp/wdata/ksr.cfg"
+full-calc over the clearance tables|hdg6.cat|full-calc "$tmp/w/net.ksr" --line 1 --save "$tmp/wdata/hdg6.cat"
+import into its own workbook|$tmp/w/book.xlsx|import "$tmp/w/book.xlsx" --one --into "$tmp/w/book.xlsx" --add-line --from А --to Б
+import into a device|/dev/null|import "$tmp/w/book.xlsx" --one --into /dev/null --new-network --force
+import into a folder|$tmp/w|import "$tmp/w/book.xlsx" --one --into "$tmp/w" --new-network --force
+series into a folder|$tmp/w|series "$tmp/w/net.ksr" --line 1 --span 1 --nt 1 --dt 1 --nv 1 --dv 1 --ni 1 --di 1 --out "$tmp/w"
+EOF2
+[ "$n" -eq 13 ] && ok || bad "output over input: $n cases ran"
+[ ! -e /dev/null.ksr ] && [ ! -e "$tmp/w.ksr" ] && ok || bad "a derived name was written"
+
+# Catalogues are checked on loading: an implausible number stops what depends on them, and
+# check says which file and entry.
+python3 - "$tmp/wdata/hdg7.cat" <<'PY'
+import struct, sys
+b = bytearray(open(sys.argv[1], "rb").read())
+struct.pack_into("<f", b, (4 * 4 + 1) * 4, float("nan"))  # GabGround[4][1]
+open(sys.argv[1], "wb").write(b)
+PY
+expect 2 "check with an implausible clearance" -- check "$tmp/w/net.ksr" --data "$tmp/wdata"
+one_line_stderr "check with an implausible clearance"
+grep -q "hdg7.cat.*GabGround\[4\]\[1\]" "$tmp/err" && ok || bad "implausible clearance not named: $(cat "$tmp/err")"
+expect 2 "line report with an implausible clearance" -- line-report "$tmp/w/net.ksr" --line 1 --data "$tmp/wdata"
+[ ! -s "$tmp/out" ] && ok || bad "a report was printed from implausible clearances"
+
 if [ -n "$examples" ] && [ -f "$examples/net1/network.ksr" ]; then
   expect 0 "check example network" -- check "$examples/net1/network.ksr" --data "$examples/net1"
+  # What changes the result without stopping is a note; what stops is the last line.
+  ex=$examples/net1
+  expect 0 "breaking force answered" -- span-report "$ex/broken.ksr" --line 5 --span 2 --data "$ex"
+  grep -q "^note: Отсутствуют данные в справочнике .* — да$" "$tmp/err" && ok || bad "breaking-force note: $(cat "$tmp/err")"
+  expect 0 "profile limit" -- line-report "$ex/broken.ksr" --line 8 --data "$ex"
+  grep -q "^note: Количество препятствий и замеров профиля трассы не должно быть больше 9$" "$tmp/err" && ok ||
+    bad "profile-limit note: $(cat "$tmp/err")"
+  expect 2 "stopping message last" -- span-report "$ex/broken.ksr" --line 3 --span 2 --data "$ex"
+  [ "$(tail -n 1 "$tmp/err")" = "не задан уровень моря в пролёте по замеру в середине пролёта" ] && ok ||
+    bad "stopping message is not the last line: $(cat "$tmp/err")"
 fi
 
 echo "cli: $pass passed, $fail failed"
