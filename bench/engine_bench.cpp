@@ -12,7 +12,8 @@ namespace {
 
 void BM_ConductorTempForCurrent(benchmark::State& state) {
     const auto s = fixtures::span300();
-    for (auto _ : state) benchmark::DoNotOptimize(engine::conductorTempForCurrent(s, 25, 2, 90, 600));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::conductorTempForCurrent(s, fixtures::weather(s, 25, 2, 90), 600));
 }
 BENCHMARK(BM_ConductorTempForCurrent);
 
@@ -38,7 +39,7 @@ void BM_GetAmperDDPrp(benchmark::State& state) {
     const engine::CalcContext ctx{&t};
     const auto line = fixtures::line110();
     const auto s = fixtures::span300();
-    for (auto _ : state) benchmark::DoNotOptimize(engine::getAmperDDPrp(line, s, 25, ctx));
+    for (auto _ : state) benchmark::DoNotOptimize(engine::getAmperDDPrp(line, s, fixtures::at(s, 25), ctx));
 }
 BENCHMARK(BM_GetAmperDDPrp)->Unit(benchmark::kMicrosecond);
 

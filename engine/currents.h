@@ -1,7 +1,8 @@
 #pragma once
-// The three permissible currents of a span at an air temperature, A, for the whole phase.
+// The three permissible currents of a span in a weather, A, for the whole phase.
 #include "engine/context.h"
 #include "engine/geometry.h"
+#include "engine/weather.h"
 #include "model/records.h"
 
 namespace engine {
@@ -11,9 +12,9 @@ inline constexpr double kSearchTempLimit = 250;  // °C
 inline constexpr double kSearchTempFloor = -50;  // °C
 
 // Current that heats the conductor to its maximum temperature.
-double getAmperMD(const model::TySpan& s, double Ta);
+double getAmperMD(const model::TySpan& s, const Weather& w);
 // Current that heats it to the configured long-term temperature.
-double getAmperDD(const model::TySpan& s, double Ta, const CalcContext& ctx);
+double getAmperDD(const model::TySpan& s, const Weather& w, const CalcContext& ctx);
 
 // What the clearance search found besides the current.
 struct ClearanceSearch {
@@ -24,7 +25,7 @@ struct ClearanceSearch {
 
 // The ground part of the clearance search: the largest current per conductor that keeps
 // the ground clearance; at zero current, the conductor temperature that would keep it.
-ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& s, double Ta,
+ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& s, const Weather& w,
                                     const CalcContext& ctx);
 // How an obstacle's clearance is judged. The permissible current itself and the
 // temperature report take the signed value, so an object above the conductor allows no
@@ -35,11 +36,10 @@ enum class ObstacleRule { Signed, ReportDistance };
 double judgedObstacleClearance(const model::TyPrep& p, double clearance, ObstacleRule rule);
 
 // The same for obstacle k.
-ClearanceSearch searchObstacleCurrent(const model::TyLine& line, const model::TySpan& s, int k, double Ta,
+ClearanceSearch searchObstacleCurrent(const model::TyLine& line, const model::TySpan& s, int k, const Weather& w,
                                       const CalcContext& ctx, ObstacleRule rule);
 
-// Largest current of the phase that keeps every permissible clearance. s is not changed.
-double getAmperDDPrp(const model::TyLine& line, const model::TySpan& s, double Ta, const CalcContext& ctx,
-                     SpanState* lastState = nullptr);
+// Largest current of the phase that keeps every permissible clearance.
+double getAmperDDPrp(const model::TyLine& line, const model::TySpan& s, const Weather& w, const CalcContext& ctx);
 
 }  // namespace engine

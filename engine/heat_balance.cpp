@@ -1,6 +1,8 @@
 #include "engine/heat_balance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/error.h"
@@ -19,32 +21,51 @@ double windAngleFactor(double w) {
     return t[k + 1] + f * (t[k] - t[k + 1]);
 }
 
-double heatLossCoef(const model::TySpan& s, double Tc, double Ta, double v, double w) {
-    const double d = s.Pr.D / kCmPerM * 1.33;  // heat-exchange diameter, m
-    double ar = 0;                             // radiation, W/(m²·K)
+HeatLoss::HeatLoss(const model::TyConductor& c, double Ta, double v, double w)
+    : Ta_(Ta), v_(v), d_(c.D / kCmPerM * 1.33), angleKnown_(!std::isnan(w)) {
+    const double b = (Ta + kZeroKelvin) / 100;
+    b4_ = b * b * b * b;
+    lambda_ = 0.0244 * std::sqrt(1 + 0.0069 * Ta);   // air conductivity, W/(m·K)
+    const double nu = 1.328e-5 * (1 + 0.0069 * Ta);  // air viscosity, m²/s
+    Re_ = v * d_ / nu;
+    // A direction that is not a number is an error when the loss is asked for.
+    KwRe_ = (angleKnown_ ? windAngleFactor(w) : 0) * Re_;
+    KwRe2_ = KwRe_ * KwRe_;
+    gd3_ = kGravity * d_ * d_ * d_;
+    TaK_ = Ta + kZeroKelvin;
+    nu2_ = nu * nu;
+}
+
+double HeatLoss::at(double Tc) const {
+    if (!angleKnown_) windAngleFactor(std::numeric_limits<double>::quiet_NaN());
+    const double Ta = Ta_, d = d_;
+    double ar = 0;  // radiation, W/(m²·K)
     if (!(Ta + 0.1 > Tc)) {
-        double a = (Tc + kZeroKelvin) / 100, b = (Ta + kZeroKelvin) / 100;
-        ar = kEmissivity * kRadiationConst * (a * a * a * a - b * b * b * b) / (Tc - Ta);
+        const double a = (Tc + kZeroKelvin) / 100;
+        ar = kEmissivity * kRadiationConst * (a * a * a * a - b4_) / (Tc - Ta);
     }
-    const double lambda = 0.0244 * std::sqrt(1 + 0.0069 * Ta);  // air conductivity, W/(m·K)
-    const double nu = 1.328e-5 * (1 + 0.0069 * Ta);             // air viscosity, m²/s
-    const double Re = v * d / nu;
     // A conductor colder than the air has no buoyant flow to speak of.
-    const double Gr = std::max(0.0, kGravity * d * d * d * (Tc - Ta) / (Ta + kZeroKelvin) / (nu * nu));
-    const double Kw = windAngleFactor(w);
-    const double Reff = v < 1 ? Kw * Re + std::sqrt(Gr) : std::sqrt((Kw * Re) * (Kw * Re) + 0.5 * Gr);
-    double Nu = 0.437 * std::pow(Reff, 0.5);
-    if (Re >= 1000) Nu = 0.218 * std::pow(Reff, 0.6);
-    if (Re >= 200000) Nu = 0.0201 * std::pow(Reff, 0.8);
-    const double ac = Nu * lambda / d;
+    const double Gr = std::max(0.0, gd3_ * (Tc - Ta) / TaK_ / nu2_);
+    const double Reff = v_ < 1 ? KwRe_ + std::sqrt(Gr) : std::sqrt(KwRe2_ + 0.5 * Gr);
+    // The laws are chosen by the wind's Reynolds number, not by Reff.
+    double Nu;
+    if (Re_ >= 200000)
+        Nu = 0.0201 * std::pow(Reff, 0.8);
+    else if (Re_ >= 1000)
+        Nu = 0.218 * std::pow(Reff, 0.6);
+    else
+        Nu = 0.437 * std::pow(Reff, 0.5);
+    const double ac = Nu * lambda_ / d;
     return kPerimeterPi * ar * d + kPerimeterPi * ac * d;
+}
+
+double heatLossCoef(const model::TySpan& s, double Tc, double Ta, double v, double w) {
+    return HeatLoss(s.Pr, Ta, v, w).at(Tc);
 }
 
 double resistanceAt(const model::TySpan& s, double T) {
     return ((T - 20) * double(s.Pr.AlfaR) + 1) * double(s.Pr.R20) / kMetresPerKm;
 }
-
-double solarGain(const model::TySpan& s, double x) { return solarGain(s, x, s.Tzv); }
 
 double solarGain(const model::TySpan& s, double x, int skyState) {
     const double Hs = s.H1;
@@ -69,37 +90,51 @@ double solarGain(const model::TySpan& s, double x, int skyState) {
     return std::sin(theta) * kAbsorptivity * KH * double(s.Pr.D) * x * q / kCmPerM;
 }
 
-double conductorTempForCurrent(const model::TySpan& s, double Ta, double v, double w, double I) {
-    const double Psun = solarGain(s, 1);
+HeatBalance::HeatBalance(const model::TySpan& s, const Weather& w)
+    : s_(s), Ta_(w.airTemp), loss_(s.Pr, w.airTemp, w.windSpeed, w.windAngle), Psun_(solarGain(s, 1, w.sky)) {}
+
+double HeatBalance::conductorTemp(double I) const {
+    const double Ta = Ta_, Psun = Psun_;
     double T = Ta + 5, Tprev = T - 1;
     // A fixed point that is not reached in this many steps is no temperature at all.
     auto settling = [&] { return std::fabs(T - Tprev) > 0.1 && std::fabs(T - Tprev) > 1e-12 * std::fabs(T); };
     for (int i = 0; settling() && T < kTempCeiling; ++i) {
         if (i == kTempIterations) throw EngineError("the conductor temperature does not settle");
         Tprev = T;
-        const double K = heatLossCoef(s, Tprev, Ta, v, w);
+        const double K = loss_.at(Tprev);
         if (K <= 0.01)
             T = Ta;
         else
-            T = Ta + I * I * resistanceAt(s, Tprev) / K + Psun / K;
+            T = Ta + I * I * resistanceAt(s_, Tprev) / K + Psun / K;
         if (!std::isfinite(T)) throw EngineError("conductor temperature is not a finite number");
     }
     return T;
 }
 
-double currentPerConductor(const model::TySpan& s, double T, double Ta, double v, double w) {
+double HeatBalance::currentPerConductor(double T) const {
+    const double Ta = Ta_;
     if (T < Ta) return 0;
-    const double K = heatLossCoef(s, T, Ta, v, w);
-    const double R = resistanceAt(s, T);
+    const double K = loss_.at(T);
+    const double R = resistanceAt(s_, T);
     if (!(R > 0)) throw EngineError("conductor resistance is not positive");
-    const double radicand = (K * (T - Ta) - solarGain(s, 1)) / R;
+    const double radicand = (K * (T - Ta) - Psun_) / R;
     if (std::isnan(radicand)) throw EngineError("permissible current is not a finite number");
     if (radicand < 0) return 0;
     return finiteOr(std::sqrt(radicand), "permissible current");
 }
 
-double currentForConductorTemp(const model::TySpan& s, double T, double Ta, double v, double w) {
-    return s.Mpr * currentPerConductor(s, T, Ta, v, w);
+double HeatBalance::phaseCurrent(double T) const { return s_.Mpr * currentPerConductor(T); }
+
+double conductorTempForCurrent(const model::TySpan& s, const Weather& w, double I) {
+    return HeatBalance(s, w).conductorTemp(I);
+}
+
+double currentPerConductor(const model::TySpan& s, double T, const Weather& w) {
+    return HeatBalance(s, w).currentPerConductor(T);
+}
+
+double currentForConductorTemp(const model::TySpan& s, double T, const Weather& w) {
+    return HeatBalance(s, w).phaseCurrent(T);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // radiation.
 //   Tc conductor temperature, Ta air temperature, °C; v wind speed, m/s;
 //   w angle between wind and span axis, degrees; I current of one conductor, A.
+#include "engine/weather.h"
 #include "model/records.h"
 
 namespace engine {
@@ -17,21 +18,50 @@ inline constexpr int kTempIterations = 100000;  // bound of the steady-temperatu
 inline constexpr double kTempCeiling = 400;     // °C where that iteration stops
 
 double windAngleFactor(double w);
-// Heat given off per metre and per kelvin of overtemperature, W/(m·K).
-double heatLossCoef(const model::TySpan& s, double Tc, double Ta, double v, double w);
 // Resistance at temperature T, Ohm/m.
 double resistanceAt(const model::TySpan& s, double T);
-// Solar heat per metre, W/m; x = 1 under design conditions, the month factor for a measurement.
-double solarGain(const model::TySpan& s, double x);
-// Same, with the sky state given instead of the span's own.
+// Solar heat per metre under a sky state, W/m; x = 1 under design conditions, the month
+// factor for a measurement.
 double solarGain(const model::TySpan& s, double x, int skyState);
-// Steady conductor temperature for the current of one conductor, °C; the last value once it
-// passes kTempCeiling. Throws EngineError when it does not settle within kTempIterations.
-double conductorTempForCurrent(const model::TySpan& s, double Ta, double v, double w, double I);
-// Current of the whole phase (Mpr conductors) that holds the conductor at T, A; 0 when the
-// conductor would be colder than the air or the sun alone heats it beyond T.
-double currentForConductorTemp(const model::TySpan& s, double T, double Ta, double v, double w);
-// The same for one conductor.
-double currentPerConductor(const model::TySpan& s, double T, double Ta, double v, double w);
+
+// The heat given off by a conductor of diameter D cm in air of temperature Ta and wind v, w:
+// what does not depend on the conductor temperature is worked out once.
+class HeatLoss {
+public:
+    HeatLoss(const model::TyConductor& c, double Ta, double v, double w);
+    // Per metre and per kelvin of overtemperature at conductor temperature Tc, W/(m·K).
+    double at(double Tc) const;
+
+private:
+    double Ta_, v_, d_, b4_, lambda_, Re_, KwRe_, KwRe2_, gd3_, TaK_, nu2_;
+    bool angleKnown_;
+};
+double heatLossCoef(const model::TySpan& s, double Tc, double Ta, double v, double w);
+
+// The heat balance of a span's conductor in one weather (its current aside), for the many
+// temperatures and currents a search tries.
+class HeatBalance {
+public:
+    HeatBalance(const model::TySpan& s, const Weather& w);
+    // Steady conductor temperature for the current of one conductor, °C; the last value once
+    // it passes kTempCeiling. Throws EngineError when it does not settle within
+    // kTempIterations.
+    double conductorTemp(double I) const;
+    // Current of one conductor that holds it at T, A; 0 when the conductor would be colder
+    // than the air or the sun alone heats it beyond T.
+    double currentPerConductor(double T) const;
+    // The same for the whole phase (Mpr conductors).
+    double phaseCurrent(double T) const;
+
+private:
+    const model::TySpan& s_;
+    double Ta_;
+    HeatLoss loss_;
+    double Psun_;
+};
+
+double conductorTempForCurrent(const model::TySpan& s, const Weather& w, double I);
+double currentForConductorTemp(const model::TySpan& s, double T, const Weather& w);
+double currentPerConductor(const model::TySpan& s, double T, const Weather& w);
 
 }  // namespace engine

@@ -71,8 +71,9 @@ std::string permissibleTempText(double T, double Tmax) {
 // The state at the end of the design current's heating curve for obstacle k; its end
 // temperature. The state at each step would be overwritten, so only the last is computed.
 double heatUp(model::TySpan& s, int k, double tolerance, SpanState& st, bool firstObstacleOnly) {
-    const auto h = heatingCurve(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr, 1, tolerance);
-    const double T = s.Bgv > 0.1f ? double(s.Tvv) : h.Tprev;
+    const Weather w = designWeather(s);
+    const auto h = heatingCurve(s, w, w.current / s.Mpr, 1, tolerance);
+    const double T = w.iceWall > 0.1f ? w.airTemp : h.Tprev;
     if (firstObstacleOnly)
         computeSpanStateFirstObstacle(s, T, st);
     else
@@ -92,9 +93,11 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
         r.red = true;
         SpanState unused;
         r.Th = heatUp(s, 1, 0.1, unused, false);
-        r.Imd = currentPerConductor(s, s.Pr.TMax, s.Tvv, s.Vv, s.Alfv);
-        r.Idd = currentPerConductor(s, ctx.TDop, s.Tvv, s.Vv, s.Alfv);
-        r.Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr);
+        const Weather w = designWeather(s);
+        const HeatBalance heat(s, w);
+        r.Imd = heat.currentPerConductor(s.Pr.TMax);
+        r.Idd = heat.currentPerConductor(ctx.TDop);
+        r.Tc = heat.conductorTemp(w.current / s.Mpr);
         for (int j = 1; j <= count; ++j) {
             r.obstacle = j;
             rows.push_back(r);
@@ -105,12 +108,14 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
     const double G = permissibleGroundClearance(line, s, ctx);
     // The ground search, the heating curve and the currents do not depend on the obstacle:
     // once per span.
-    const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
-    const auto heating = heatingCurve(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr, 1, 0.1);
-    const double heatedFrom = s.Bgv > 0.1f ? double(s.Tvv) : heating.Tprev;
-    const double Imd = currentPerConductor(s, Tmax, s.Tvv, s.Vv, s.Alfv);
-    const double Idd = currentPerConductor(s, ctx.TDop, s.Tvv, s.Vv, s.Alfv);
-    const double Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, double(s.Iv) / s.Mpr);
+    const Weather w = designWeather(s);
+    const HeatBalance heat(s, w);
+    const auto ground = searchGroundCurrent(line, s, w, ctx);
+    const auto heating = heatingCurve(s, w, w.current / s.Mpr, 1, 0.1);
+    const double heatedFrom = w.iceWall > 0.1f ? w.airTemp : heating.Tprev;
+    const double Imd = heat.currentPerConductor(Tmax);
+    const double Idd = heat.currentPerConductor(ctx.TDop);
+    const double Tc = heat.conductorTemp(w.current / s.Mpr);
     for (int j = 1; j <= count; ++j) {
         LineRow r;
         r.span = spanNo;
@@ -120,7 +125,7 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
         r.Tg = ground.conductorTemp;
         r.Ip = r.Ig;
         if (r.hasObstacle) {
-            const auto ob = searchObstacleCurrent(line, s, j, s.Tvv, ctx, ObstacleRule::ReportDistance);
+            const auto ob = searchObstacleCurrent(line, s, j, w, ctx, ObstacleRule::ReportDistance);
             r.Io = ob.current;
             r.To = ob.conductorTemp;
             r.Ip = std::min(r.Ig, r.Io);
@@ -266,10 +271,11 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
         row.Th = heatUp(s, 1, 0.01, st, true);
         row.stressDetermined = initialStressDetermined(s);
         if (!row.stressDetermined) return;
-        const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
+        const Weather w = designWeather(s);
+        const auto ground = searchGroundCurrent(line, s, w, ctx);
         row.Tg = ground.conductorTemp;
         row.hasObstacle = s.Prep[1].Lprep > 0.1f;
-        if (row.hasObstacle) row.To = searchObstacleCurrent(line, s, 1, s.Tvv, ctx, ObstacleRule::Signed).conductorTemp;
+        if (row.hasObstacle) row.To = searchObstacleCurrent(line, s, 1, w, ctx, ObstacleRule::Signed).conductorTemp;
         row.minClearance = st.minClearance;
         row.obstacleClearance = st.obstacleClearance;
     });

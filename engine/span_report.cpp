@@ -49,26 +49,28 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
     const double sigmaP = permissibleStress(s);
     const double Fp = permissibleTension(s);
     const double G = permissibleGroundClearance(line, s, ctx);
+    const Weather w = designWeather(s);
+    const HeatBalance heat(s, w);
     Report& r = out.report;
     double Io = 0, To = 0;
     for (int k = 1; k <= sections; ++k) {
         SpanSection sec;
         sec.obstacle = k;
-        const auto ground = searchGroundCurrent(line, s, s.Tvv, ctx);
+        const auto ground = searchGroundCurrent(line, s, w, ctx);
         sec.Ig = ground.current;
         sec.Tg = ground.conductorTemp;
         sec.hasObstacle = s.Prep[k].Lprep > 0.1f;
         if (sec.hasObstacle) {
-            const auto ob = searchObstacleCurrent(line, s, k, s.Tvv, ctx, ObstacleRule::ReportDistance);
+            const auto ob = searchObstacleCurrent(line, s, k, w, ctx, ObstacleRule::ReportDistance);
             Io = ob.current;
             To = ob.conductorTemp;
         }
         sec.Io = Io;
         sec.To = To;
-        sec.Tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, s.Iv / n);
+        sec.Tc = heat.conductorTemp(w.current / n);
         computeAndDrawSpan(s, k, true, sec.Tc, sec.state, &out.view);
-        sec.Imd = currentPerConductor(s, Tmax, s.Tvv, s.Vv, s.Alfv);
-        sec.Idd = currentPerConductor(s, Tdd, s.Tvv, s.Vv, s.Alfv);
+        sec.Imd = heat.currentPerConductor(Tmax);
+        sec.Idd = heat.currentPerConductor(Tdd);
         sec.permissibleStress = sigmaP;
         sec.permissibleTension = Fp;
         sec.groundClearance = G;
@@ -80,13 +82,13 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
         r.add("       Пролет " + s.Nop1 + " - " + s.Nop2);
         r.add("");
         r.add("       Исходные данные ");
-        r.add(format("   Температура воздуха, оС   - %6.0f", {s.Tvv}));
-        r.add(format("   Скорость ветра, м/с       - %6.1f", {s.Vv}));
-        r.add(format("   Направление ветра, о      - %6.0f", {s.Alfv}));
-        if (s.Tzv >= 0 && s.Tzv <= 3) r.add(kSky[s.Tzv]);
-        if (s.Bgv > 0.1f) {
-            r.add(format("   Стенка гололеда, см       - %6.2f", {s.Bgv}));
-            r.add(format("   Плотность гололеда, г/см3 - %6.2f", {s.Gamma}));
+        r.add(format("   Температура воздуха, оС   - %6.0f", {w.airTemp}));
+        r.add(format("   Скорость ветра, м/с       - %6.1f", {w.windSpeed}));
+        r.add(format("   Направление ветра, о      - %6.0f", {w.windAngle}));
+        if (w.sky >= 0 && w.sky <= 3) r.add(kSky[w.sky]);
+        if (w.iceWall > 0.1f) {
+            r.add(format("   Стенка гололеда, см       - %6.2f", {w.iceWall}));
+            r.add(format("   Плотность гололеда, г/см3 - %6.2f", {w.iceDensity}));
         }
         r.add("");
         r.add("       Результаты расчета");
@@ -100,12 +102,13 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
             r.add(" |     Параметр    |    Текущие    |-----------------------------------|");
             r.add(" |                 |    значения   |Максимально| Длительно |По габариту|");
             r.add(" |-----------------+---------------+-----------+-----------+-----------|");
-            r.add(format(" |Ток в проводе, A |%14.0f |%10.0f |%10.0f |%10.0f |", {s.Iv / n, sec.Imd, sec.Idd, sec.Ig}),
+            r.add(format(" |Ток в проводе, A |%14.0f |%10.0f |%10.0f |%10.0f |",
+                         {w.current / n, sec.Imd, sec.Idd, sec.Ig}),
                   red ? Colour::Red : Colour::Black);
             out.violations += red;
             if (s.Mpr > 1)
                 r.add(format(" |Ток линии    , A |%14.0f |%10.0f |%10.0f |%10.0f |",
-                             {s.Iv, n * sec.Imd, n * sec.Idd, n * sec.Ig}));
+                             {w.current, n * sec.Imd, n * sec.Idd, n * sec.Ig}));
             r.add(format(" |Температура пров.|%14.2f |%10.0f |%10.0f |", {sec.Tc, Tmax, Tdd}) +
                   tempCell(sec.Tg, Tmax, "%10.0f"));
             r.add(kLine72);
@@ -119,12 +122,12 @@ SpanReport spanRegimeReport(const model::TyLine& line, const model::TySpan& orig
             r.add(" |                 |               |           |           |  До земли |До пересеч.|");
             r.add(" |-----------------+---------------+-----------+-----------+-----------+-----------|");
             r.add(format(" |Ток в проводе, A |%14.0f |%10.0f |%10.0f |%10.0f |%10.0f |",
-                         {s.Iv / n, sec.Imd, sec.Idd, sec.Ig, sec.Io}),
+                         {w.current / n, sec.Imd, sec.Idd, sec.Ig, sec.Io}),
                   red ? Colour::Red : Colour::Black);
             out.violations += red;
             if (s.Mpr > 1)
                 r.add(format(" |Ток линии    , A |%14.0f |%10.0f |%10.0f |%10.0f |%10.0f |",
-                             {s.Iv, n * sec.Imd, n * sec.Idd, n * sec.Ig, n * sec.Io}));
+                             {w.current, n * sec.Imd, n * sec.Idd, n * sec.Ig, n * sec.Io}));
             r.add(format(" |Температура пров.|%14.2f |%10.0f |%10.0f |", {sec.Tc, Tmax, Tdd}) +
                   tempCell(sec.Tg, Tmax, "%10.1f") + tempCell(sec.To, Tmax, "%10.0f"));
             r.add(kLine84);

@@ -71,20 +71,21 @@ double permissibleGroundClearance(const model::TyLine& line, const model::TySpan
     return ctx.tables().GabGround[std::size_t(voltageRow(line))][std::size_t(span.TM)];
 }
 
-SpanCalc::SpanCalc(const model::TySpan& span) : span_(span) {
+SpanCalc::SpanCalc(const model::TySpan& span, const Weather& w) : span_(span) {
     if (!initialStressDetermined(span)) return;
     L_ = span.Lpr;
     dh_ = suspensionDh(span);
-    gamma_ = specificLoad(span.Pr, span.Bgv, span.Gamma, span.Vv, L_);
+    gamma_ = specificLoad(span.Pr, w.iceWall, w.iceDensity, w.windSpeed, L_);
     gamma0_ = specificLoad(span.Pr, span.Bg, kIceDensityOfReference, span.V, L_);
-    iced_ = span.Bgv > 0.001f && span.Gamma > 0.001f;
+    iced_ = iced(w);
+    iceAirTemp_ = w.airTemp;
     change_.emplace(span.Pr, span.Si, gamma0_, span.Tv, L_, dh_);
     ready_ = true;
 }
 
 std::optional<Catenary> SpanCalc::catenaryAt(double t) const {
     // With ice the conductor is at the design air temperature whatever the current.
-    const double temp = iced_ ? double(span_.Tvv) : t;
+    const double temp = iced_ ? iceAirTemp_ : t;
     const double sigma = change_->solve(gamma_, temp);
     // Far past any real temperature the state equation may give no positive stress: there
     // is no catenary to compute.
@@ -127,10 +128,10 @@ void cleanProfile(model::TySpan& span) {
 
 void computeSpanState(model::TySpan& span, int k, double t, SpanState& out) {
     cleanProfile(span);
-    SpanCalc(span).compute(k, t, out);
+    SpanCalc(span, designWeather(span)).compute(k, t, out);
 }
 
 void computeSpanStateFirstObstacle(const model::TySpan& span, double t, SpanState& out) {
-    SpanCalc(span).compute(1, t, out, {.minClearance = true, .minClearancePos = false});
+    SpanCalc(span, designWeather(span)).compute(1, t, out, {.minClearance = true, .minClearancePos = false});
 }
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/catenary.h"
 #include "engine/context.h"
+#include "engine/weather.h"
 #include "model/records.h"
 
 namespace engine {
@@ -42,12 +43,13 @@ double permissibleGroundClearance(const model::TyLine& line, const model::TySpan
 inline constexpr float kMinInitialStress = 0.01f;
 inline bool initialStressDetermined(const model::TySpan& span) { return span.Si >= kMinInitialStress; }
 
-// The span under its design conditions with the conductor at a temperature: the loads,
-// the reference state and the material constants are worked out once.
+// The span in a weather (its wind and ice; with ice, its air temperature) with the
+// conductor at a temperature: the loads, the reference state and the material constants are
+// worked out once.
 class SpanCalc {
 public:
     // False when the initial stress is not determined (below 0.01): nothing is computed.
-    explicit SpanCalc(const model::TySpan& span);
+    SpanCalc(const model::TySpan& span, const Weather& w);
     bool ready() const { return ready_; }
     // State at conductor temperature t for obstacle k. Where the state equation gives no
     // positive stress, out is left as it was.
@@ -60,12 +62,14 @@ private:
     bool ready_ = false;
     double L_ = 0, dh_ = 0, gamma_ = 0, gamma0_ = 0;
     bool iced_ = false;
+    double iceAirTemp_ = 0;
     std::optional<StateChange> change_;
 };
 
 // Zeroes profile distances of points 2..9 below 0.01 m (changes the span).
 void cleanProfile(model::TySpan& span);
-// The state for obstacle k at conductor temperature t; cleans the span's profile first.
+// The state under the design weather for obstacle k at conductor temperature t; cleans the
+// span's profile first.
 void computeSpanState(model::TySpan& span, int k, double t, SpanState& out);
 // The same for obstacle 1 without the clean-up and without the position of the minimum.
 void computeSpanStateFirstObstacle(const model::TySpan& span, double t, SpanState& out);

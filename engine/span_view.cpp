@@ -8,7 +8,7 @@ namespace engine {
 
 void computeAndDrawSpan(model::TySpan& span, int k, bool draw, double t, SpanState& out, SpanView* view) {
     cleanProfile(span);
-    SpanCalc calc(span);
+    SpanCalc calc(span, designWeather(span));
     if (!calc.ready()) return;
     calc.compute(k, t, out);
     if (!draw || !view) return;

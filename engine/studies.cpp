@@ -12,6 +12,7 @@
 #include "engine/error.h"
 #include "engine/heat_balance.h"
 #include "engine/line_report.h"
+#include "engine/weather.h"
 
 namespace engine {
 
@@ -33,9 +34,9 @@ void appendFixed(std::string& out, double x, int width, int prec) {
 namespace {
 
 // A permissible current that cannot be computed counts as none.
-double currentOrZero(const model::TySpan& s, double T, double Ta, double v, double w) {
+double currentOrZero(const HeatBalance& heat, double T) {
     try {
-        return currentForConductorTemp(s, T, Ta, v, w);
+        return heat.phaseCurrent(T);
     } catch (const EngineError&) {
         return 0;
     }
@@ -131,8 +132,18 @@ StudyRows appendSeriesRows(std::string& out, const model::TySpan& s, float TDop,
     // columns: one text per (T, v) before and after the conductor temperature.
     const std::size_t pairs = std::size_t(k.NT) * std::size_t(k.NV);
     std::vector<std::string> head(pairs), tail(pairs);
+    // The span's own wind direction and sky with the series' air temperature and wind.
+    std::vector<HeatBalance> heats;
+    heats.reserve(pairs);
+    for (std::size_t p = 0; p < pairs; ++p) {
+        Weather w = designWeather(s);
+        w.airTemp = T[p / std::size_t(k.NV)];
+        w.windSpeed = v[p % std::size_t(k.NV)];
+        heats.emplace_back(s, w);
+    }
     parallelFor(int(pairs), jobs, [&](int p) {
         const float Ta = T[std::size_t(p / k.NV)], w = v[std::size_t(p % k.NV)];
+        const HeatBalance& heat = heats[std::size_t(p)];
         std::string& h = head[std::size_t(p)];
         h += '|';
         appendFixed(h, Ta, 8, 1);
@@ -141,9 +152,9 @@ StudyRows appendSeriesRows(std::string& out, const model::TySpan& s, float TDop,
         h += " | ";
         std::string& t = tail[std::size_t(p)];
         t += " | ";
-        appendFixed(t, currentOrZero(s, s.Pr.TMax, Ta, w, s.Alfv), 8, 0);
+        appendFixed(t, currentOrZero(heat, s.Pr.TMax), 8, 0);
         t += " | ";
-        appendFixed(t, currentOrZero(s, TDop, Ta, w, s.Alfv), 8, 0);
+        appendFixed(t, currentOrZero(heat, TDop), 8, 0);
         t += " |";
         t += eol;
     });
@@ -165,8 +176,7 @@ StudyRows appendSeriesRows(std::string& out, const model::TySpan& s, float TDop,
             for (std::int64_t r = first; r < last; ++r) {
                 const auto m = std::size_t(r % k.NI);
                 const auto p = std::size_t(r / k.NI);
-                const float Ta = T[p / std::size_t(k.NV)], w = v[p % std::size_t(k.NV)];
-                const double Tpr = conductorTempForCurrent(s, Ta, w, s.Alfv, Ic[m]);
+                const double Tpr = heats[p].conductorTemp(Ic[m]);
                 text += head[p];
                 text += current[m];
                 appendFixed(text, Tpr, 8, 2);
@@ -188,9 +198,10 @@ StudyRows appendSweepRows(std::string& out, const model::TySpan& span, float TDo
                              const int fi = int(r / 19) * 5, a = int(r % 19) * 5;
                              s.Fi = float(fi);
                              s.AngP = float(a);
-                             const double Tpr = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, Ic);
-                             const double Imd = currentForConductorTemp(s, s.Pr.TMax, s.Tvv, s.Vv, s.Alfv);
-                             const double Imdd = currentForConductorTemp(s, TDop, s.Tvv, s.Vv, s.Alfv);
+                             const HeatBalance heat(s, designWeather(s));
+                             const double Tpr = heat.conductorTemp(Ic);
+                             const double Imd = heat.phaseCurrent(s.Pr.TMax);
+                             const double Imdd = heat.phaseCurrent(TDop);
                              const double cells[] = {s.Vv, n * Ic, 0, Imd, Imdd, double(fi), double(a)};
                              text += '|';
                              appendFixed(text, s.Tvv, 8, 1);

@@ -3,6 +3,7 @@
 // 100 min have passed.
 #include <functional>
 
+#include "engine/weather.h"
 #include "model/records.h"
 
 namespace engine {
@@ -19,14 +20,14 @@ struct HeatingResult {
     int steps = 0;
 };
 
-// Weather Ta (°C), v (m/s), w (degrees), current of one conductor I (A), solar factor x,
-// settling tolerance (°C); perStep is called after each step with the temperature at its
-// start. skyState overrides the span's sky state for the solar gain.
-HeatingResult heatingCurve(const model::TySpan& s, double Ta, double v, double w, double I, double x, double tolerance,
-                           const std::function<void(double Tprev)>& perStep, int skyState);
-HeatingResult heatingCurve(const model::TySpan& s, double Ta, double v, double w, double I, double x, double tolerance,
+// The weather's air temperature, wind and sky, current of one conductor I (A), solar
+// factor x, settling tolerance (°C); perStep is called after each step with the temperature
+// at its start.
+HeatingResult heatingCurve(const model::TySpan& s, const Weather& w, double I, double x, double tolerance,
                            const std::function<void(double Tprev)>& perStep = {});
 
+// The weather of measurement k (1..10): its air temperature, wind and sky.
+Weather measurementWeather(const model::TyZam& z);
 // Conductor temperature at the time of measurement k (1..10): the measured weather and
 // current (undivided), the month's solar factor and the measurement's sky state. Writes
 // Zam[k].Tpr.

@@ -205,35 +205,34 @@ FillResult fillLineSheet(const model::TyLine& source, Workbook& wb, Fill& f) {
     if (first.Mpr != 1) conductor = std::to_string(first.Mpr) + "x" + conductor;
     wb.setText("E5", conductor);
 
-    // 7: buses and busbars on the conditions of span 1 at 0.6 m/s across.
-    const float keptAlfv = first.Alfv, keptVv = first.Vv;
-    first.Alfv = kSourceWindAngle;
-    first.Vv = kSourceWind;
-    try {
-        for (const auto& b : buses) {
-            if (b.bus.Mark.empty()) continue;
-            const model::TyConductor keptPr = first.Pr;
-            const std::int32_t keptMpr = first.Mpr;
-            first.Pr = b.bus;
-            first.Mpr = b.count;
-            for (int k = 0; k < L::kTemperatureCount; ++k)
+    // 7: buses and busbars at the site and sky of span 1, in 0.6 m/s across.
+    engine::Weather busWeather = engine::designWeather(first);
+    busWeather.windAngle = kSourceWindAngle;
+    busWeather.windSpeed = kSourceWind;
+    for (const auto& b : buses) {
+        if (b.bus.Mark.empty()) continue;
+        // The bus strung where span 1 is.
+        model::TySpan site = first;
+        site.Pr = b.bus;
+        site.Mpr = b.count;
+        try {
+            for (int k = 0; k < L::kTemperatureCount; ++k) {
+                busWeather.airTemp = L::temperatureOf(k);
                 wb.setText(b.row, L::kFirstTemperatureColumn + k,
-                           currentText(engine::getAmperDD(first, L::temperatureOf(k), ctx)));
-            for (int k = 0; k < L::kTemperatureCount; ++k)
+                           currentText(engine::getAmperDD(site, busWeather, ctx)));
+            }
+            for (int k = 0; k < L::kTemperatureCount; ++k) {
+                busWeather.airTemp = L::temperatureOf(k);
                 wb.setText(b.row + 1, L::kFirstTemperatureColumn + k,
-                           currentText(engine::getAmperMD(first, L::temperatureOf(k))));
-            first.Pr = keptPr;
-            first.Mpr = keptMpr;
+                           currentText(engine::getAmperMD(site, busWeather)));
+            }
+        } catch (const engine::EngineError&) {
+            // Every bus record equal to the one being computed is named.
+            for (int i = 0; i < 4; ++i)
+                if (buses[i].bus == b.bus) out.messages.push_back({kBusErrors[i], MessageKind::Error});
+            return out;
         }
-    } catch (const engine::EngineError&) {
-        // Every bus record equal to the one being computed is named.
-        const model::TyConductor failing = first.Pr;
-        for (int i = 0; i < 4; ++i)
-            if (buses[i].bus == failing) out.messages.push_back({kBusErrors[i], MessageKind::Error});
-        return out;
     }
-    first.Alfv = keptAlfv;
-    first.Vv = keptVv;
 
     // 8: terminal equipment, −20..+40 °C.
     const struct {

@@ -31,11 +31,11 @@ model::TySpan variant(int i) {
 
 Result calc(const model::TyLine& line, const model::TySpan& s, const CalcContext& ctx) {
     Result r{};
-    r.ddprp = getAmperDDPrp(line, s, s.Tvv, ctx);
-    r.md = getAmperMD(s, s.Tvv);
-    r.tc = conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, s.Iv / s.Mpr);
+    r.ddprp = getAmperDDPrp(line, s, designWeather(s), ctx);
+    r.md = getAmperMD(s, designWeather(s));
+    r.tc = conductorTempForCurrent(s, designWeather(s), s.Iv / s.Mpr);
     SpanState st;
-    SpanCalc(s).compute(1, r.tc, st);
+    SpanCalc(s, designWeather(s)).compute(1, r.tc, st);
     r.stress = st.stress;
     r.sag = st.sagMid;
     r.minClearance = st.minClearance;

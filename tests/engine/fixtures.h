@@ -2,9 +2,26 @@
 // A 300 m span of АС 240/32 on a 110 kV line, level supports, two crossings.
 #include "catalogs/clearance_catalog.h"
 #include "engine/context.h"
+#include "engine/weather.h"
 #include "model/records.h"
 
 namespace fixtures {
+
+// The span's design weather in air at Ta, wind v m/s at w degrees (under the span's sky, or
+// the one given).
+inline engine::Weather weather(const model::TySpan& s, double Ta, double v, double w, int sky) {
+    engine::Weather x = engine::designWeather(s);
+    x.airTemp = Ta;
+    x.windSpeed = v;
+    x.windAngle = w;
+    x.sky = sky;
+    return x;
+}
+inline engine::Weather weather(const model::TySpan& s, double Ta, double v, double w) {
+    return weather(s, Ta, v, w, s.Tzv);
+}
+// The span's design weather at another air temperature.
+inline engine::Weather at(const model::TySpan& s, double Ta) { return weather(s, Ta, s.Vv, s.Alfv); }
 
 inline model::TyConductor ac240() {
     model::TyConductor c;

@@ -40,47 +40,46 @@ TEST(HeatBalance, WindLawsSwitchAtTheirThresholds) {
 
 TEST(HeatBalance, SolarGain) {
     auto s = fixtures::span300();
-    s.Tzv = 3;
-    EXPECT_EQ(solarGain(s, 1), 0);  // night
-    s.Tzv = 0;
+    EXPECT_EQ(solarGain(s, 1, 3), 0);  // night
     s.H1 = 150;
-    const double low = solarGain(s, 1);
+    const double low = solarGain(s, 1, 0);
     s.H1 = 1000;
-    EXPECT_NEAR(solarGain(s, 1) / low, 0.116 * 3 + 0.752, 1e-12);
+    EXPECT_NEAR(solarGain(s, 1, 0) / low, 0.116 * 3 + 0.752, 1e-12);
     s.H1 = 100;
-    EXPECT_EQ(solarGain(s, 1), low);
-    EXPECT_NEAR(solarGain(s, 0.65), 0.65 * low, 1e-12);
-    s.Tzv = 1;
-    EXPECT_LT(solarGain(s, 1), low);
+    EXPECT_EQ(solarGain(s, 1, 0), low);
+    EXPECT_NEAR(solarGain(s, 0.65, 0), 0.65 * low, 1e-12);
+    EXPECT_LT(solarGain(s, 1, 1), low);
 }
 
 TEST(HeatBalance, TemperatureForCurrent) {
     auto s = fixtures::span300();
-    EXPECT_GT(conductorTempForCurrent(s, 25, 2, 90, 0), 25);  // the sun alone
+    EXPECT_GT(conductorTempForCurrent(s, fixtures::weather(s, 25, 2, 90), 0), 25);  // the sun alone
     s.Tzv = 3;
-    EXPECT_EQ(conductorTempForCurrent(s, 25, 0, 90, 0), 25);  // no wind, no current, no sun
+    EXPECT_EQ(conductorTempForCurrent(s, fixtures::weather(s, 25, 0, 90), 0), 25);  // no wind, no current, no sun
     s.Tzv = 0;
-    const double t400 = conductorTempForCurrent(s, 25, 2, 90, 400), t600 = conductorTempForCurrent(s, 25, 2, 90, 600);
+    const double t400 = conductorTempForCurrent(s, fixtures::weather(s, 25, 2, 90), 400),
+                 t600 = conductorTempForCurrent(s, fixtures::weather(s, 25, 2, 90), 600);
     EXPECT_GT(t600, t400);
-    EXPECT_GT(conductorTempForCurrent(s, 30, 2, 90, 400), t400);
+    EXPECT_GT(conductorTempForCurrent(s, fixtures::weather(s, 30, 2, 90), 400), t400);
 }
 
 TEST(HeatBalance, CurrentAndTemperatureInvertEachOther) {
     auto s = fixtures::span300();
     for (double I : {200.0, 450.0, 700.0, 900.0}) {
-        const double T = conductorTempForCurrent(s, 20, 1.5, 60, I);
-        EXPECT_NEAR(currentForConductorTemp(s, T, 20, 1.5, 60), I, 0.005 * I) << I;
+        const double T = conductorTempForCurrent(s, fixtures::weather(s, 20, 1.5, 60), I);
+        EXPECT_NEAR(currentForConductorTemp(s, T, fixtures::weather(s, 20, 1.5, 60)), I, 0.005 * I) << I;
     }
     // Ampacity falls as the air warms; two conductors carry twice the current.
-    EXPECT_GT(currentForConductorTemp(s, 90, 10, 2, 90), currentForConductorTemp(s, 90, 30, 2, 90));
-    const double one = currentForConductorTemp(s, 90, 20, 2, 90);
+    EXPECT_GT(currentForConductorTemp(s, 90, fixtures::weather(s, 10, 2, 90)),
+              currentForConductorTemp(s, 90, fixtures::weather(s, 30, 2, 90)));
+    const double one = currentForConductorTemp(s, 90, fixtures::weather(s, 20, 2, 90));
     s.Mpr = 2;
-    EXPECT_DOUBLE_EQ(currentForConductorTemp(s, 90, 20, 2, 90), 2 * one);
+    EXPECT_DOUBLE_EQ(currentForConductorTemp(s, 90, fixtures::weather(s, 20, 2, 90)), 2 * one);
 }
 
 TEST(HeatBalance, NoCurrentWhereTheHeatBalanceCannotHold) {
     auto s = fixtures::span300();
-    EXPECT_EQ(currentForConductorTemp(s, 20, 30, 2, 90), 0);  // conductor colder than the air
+    EXPECT_EQ(currentForConductorTemp(s, 20, fixtures::weather(s, 30, 2, 90)), 0);  // conductor colder than the air
     // Without wind the sun alone heats beyond Ta + 1: negative radicand.
-    EXPECT_EQ(currentForConductorTemp(s, 26, 25, 0, 90), 0);
+    EXPECT_EQ(currentForConductorTemp(s, 26, fixtures::weather(s, 25, 0, 90)), 0);
 }

@@ -60,25 +60,26 @@ TEST(IterationBounds, RealSpansKeepTheirStress) {
 
 TEST(IterationBounds, AConductorTemperatureThatDoesNotSettleIsAnError) {
     auto s = fixtures::span300();
-    EXPECT_TRUE(std::isfinite(conductorTempForCurrent(s, 25, 2, 90, 400)));
+    EXPECT_TRUE(std::isfinite(conductorTempForCurrent(s, fixtures::weather(s, 25, 2, 90), 400)));
     // A current that heats the conductor past 400 °C stops there with the value reached.
-    EXPECT_GE(conductorTempForCurrent(s, 25, 2, 90, 5000), kTempCeiling);
+    EXPECT_GE(conductorTempForCurrent(s, fixtures::weather(s, 25, 2, 90), 5000), kTempCeiling);
     // Weather and currents no line has: each ends, with a temperature or the error.
     for (double Ta : {-1e30, -1e6, 1e6, 1e30})
         for (double I : {0.0, 1e6, 1e30}) {
-            const std::string got = outcome([&] { return conductorTempForCurrent(s, Ta, 2, 90, I); });
+            const std::string got =
+                outcome([&] { return conductorTempForCurrent(s, fixtures::weather(s, Ta, 2, 90), I); });
             EXPECT_NE(got, "not finite") << Ta << " " << I;
         }
 }
 
 TEST(IterationBounds, AHeatingCurveThatOvershootsIsAnErrorNotATemperature) {
     auto s = fixtures::span300();
-    const double warm = heatingCurve(s, 25, 2, 90, 400, 1, 0.1, {}).T;
+    const double warm = heatingCurve(s, fixtures::weather(s, 25, 2, 90), 400, 1, 0.1).T;
     EXPECT_GT(warm, 25);
     EXPECT_LT(warm, 60);
     // 100 kA in one conductor: each step of six seconds overshoots further, past absolute
     // zero; it once ended at −616291 °C.
-    EXPECT_EQ(outcome([&] { return heatingCurve(s, 25, 2, 90, 100000, 1, 0.1, {}).T; }), "error");
+    EXPECT_EQ(outcome([&] { return heatingCurve(s, fixtures::weather(s, 25, 2, 90), 100000, 1, 0.1).T; }), "error");
 }
 
 TEST(IterationBounds, TheTwoPointSearchEndsWithAStressOrAnError) {

@@ -86,9 +86,9 @@ TEST(Robustness, RandomSpansGiveNumbersOrEngineErrors) {
         std::mt19937 rng(seed);
         auto s = randomSpan(rng);
         CalcContext ctx{&t, 70, seed % 2 == 0};
-        finiteOrEngineError([&] { return conductorTempForCurrent(s, s.Tvv, s.Vv, s.Alfv, s.Iv); }, seed, "temperature");
-        finiteOrEngineError([&] { return getAmperMD(s, s.Tvv); }, seed, "MD");
-        finiteOrEngineError([&] { return getAmperDDPrp(line, s, s.Tvv, ctx); }, seed, "DDPrp");
+        finiteOrEngineError([&] { return conductorTempForCurrent(s, designWeather(s), s.Iv); }, seed, "temperature");
+        finiteOrEngineError([&] { return getAmperMD(s, designWeather(s)); }, seed, "MD");
+        finiteOrEngineError([&] { return getAmperDDPrp(line, s, designWeather(s), ctx); }, seed, "DDPrp");
         finiteOrEngineError(
             [&] {
                 SpanState st;
@@ -104,7 +104,7 @@ TEST(Robustness, RandomSpansGiveNumbersOrEngineErrors) {
                 return stressFromMeasurements(true, c, ctx);
             },
             seed, "measurements");
-        finiteOrEngineError([&] { return heatingCurve(s, s.Tvv, s.Vv, s.Alfv, s.Iv, 1, 0.1).T; }, seed, "heating");
+        finiteOrEngineError([&] { return heatingCurve(s, designWeather(s), s.Iv, 1, 0.1).T; }, seed, "heating");
         finiteOrEngineError(
             [&] {
                 auto c = s;

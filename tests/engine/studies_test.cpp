@@ -113,7 +113,8 @@ TEST(Studies, SeriesRowsRunOnFromTheDesignConditions) {
         // T, v and the phase current as given; the temperature for 500 A in each conductor.
         EXPECT_EQ(rows[i].substr(0, 34), "|" + printfFixed(T[i], 8, 1) + " | " + printfFixed(s.Vv, 8, 1) + " | " +
                                              printfFixed(1000, 8, 0) + " | ");
-        EXPECT_EQ(rows[i].substr(34, 8), printfFixed(conductorTempForCurrent(s, T[i], s.Vv, s.Alfv, 500), 8, 2));
+        EXPECT_EQ(rows[i].substr(34, 8),
+                  printfFixed(conductorTempForCurrent(s, fixtures::weather(s, T[i], s.Vv, s.Alfv), 500), 8, 2));
     }
 }
 

@@ -90,7 +90,7 @@ TEST(WorkedCase, CopperSpanOf220kVLine) {
     EXPECT_EQ(s.Tv, 25);
 
     // State at the design current.
-    const double Tc = conductorTempForCurrent(s, -13, 1.5, 41, 770);
+    const double Tc = conductorTempForCurrent(s, fixtures::weather(s, -13, 1.5, 41), 770);
     EXPECT_NEAR(Tc, 156.91, 0.005);
     SpanState st;
     SpanView view;
@@ -106,9 +106,9 @@ TEST(WorkedCase, CopperSpanOf220kVLine) {
     // Permissible values: stress and tension from half the breaking force.
     EXPECT_NEAR(permissibleStress(s), 17.47, 0.005);   // 24000 N / 70 mm² / 9.81 / 2
     EXPECT_NEAR(permissibleTension(s), 1223.2, 0.05);  // 24000 N / 9.81 / 2
-    EXPECT_NEAR(getAmperMD(s, -13), 611, 0.5);
-    EXPECT_NEAR(currentForConductorTemp(s, 70, -13, 1.5, 41), 583, 0.5);
-    const auto ground = searchGroundCurrent(line, s, -13, ctx);
+    EXPECT_NEAR(getAmperMD(s, fixtures::at(s, -13)), 611, 0.5);
+    EXPECT_NEAR(currentForConductorTemp(s, 70, fixtures::weather(s, -13, 1.5, 41)), 583, 0.5);
+    const auto ground = searchGroundCurrent(line, s, designWeather(s), ctx);
     EXPECT_NEAR(ground.current, 868.3, 0.05);
     EXPECT_GT(ground.conductorTemp, 80);  // the clearance holds beyond the maximum temperature
 }

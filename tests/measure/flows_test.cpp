@@ -211,7 +211,7 @@ TEST(Flows, StateWithoutPositiveStressLeavesTheLastState) {
     s.Vv = 1.4f;
     s.PrepCount = 0;
     s.Prep[1] = s.Prep[2] = {};
-    const engine::SpanCalc calc(s);
+    const engine::SpanCalc calc(s, engine::designWeather(s));
     ASSERT_TRUE(calc.catenaryAt(3200));
     ASSERT_FALSE(calc.catenaryAt(6400));
     engine::SpanState st;

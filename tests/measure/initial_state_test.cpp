@@ -39,7 +39,7 @@ TEST(InitialState, QuickCalculationStoresAStressAt25Degrees) {
     // The stress found reproduces the measured sag at the measured conductor temperature.
     engine::SpanState st;
     s.Vv = 1;
-    engine::SpanCalc(s).compute(1, s.Zam[1].Tpr, st);
+    engine::SpanCalc(s, engine::designWeather(s)).compute(1, s.Zam[1].Tpr, st);
     EXPECT_NEAR(st.sagMid, 10, 0.05);
 }
 

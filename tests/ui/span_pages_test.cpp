@@ -694,8 +694,12 @@ private slots:
             const QString row = view->line(3 + i);
             QCOMPARE(row.left(11), qs(model::fmt("|%8.1f |", 20.0 + 10 * i)));
             QCOMPARE(row.mid(23, 8), QStringLiteral("    1000"));
-            QCOMPARE(row.mid(34, 8),
-                     qs(model::fmt("%8.2f", engine::conductorTempForCurrent(s, 20 + 10 * i, s.Vv, s.Alfv, 500))));
+            QCOMPARE(
+                row.mid(34, 8),
+                qs(model::fmt(
+                    "%8.2f",
+                    engine::conductorTempForCurrent(
+                        s, {.airTemp = 20.0 + 10 * i, .windSpeed = s.Vv, .windAngle = s.Alfv, .sky = s.Tzv}, 500))));
         }
         const fs::path file = d.data.path / "111.txt";
         const auto bytes = model::readWholeFile(file);
