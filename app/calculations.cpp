@@ -233,7 +233,7 @@ StudyFile runStudy(Session& s, const std::filesystem::path& file, Worker& worker
     problems.insert(problems.begin(), spanOwn.begin(), spanOwn.end());
     if (!problems.empty()) throw InputRefused(std::move(problems));
     const model::TySpan span = *current;
-    const float TDop = s.config.TDop;
+    const float TDop = s.context().TDop;
     worker.run([&](engine::Progress& p) {
         // The file is written from the buffer as the rows come in, while the others are
         // still computed; it replaces the old one only when all went well.

@@ -209,7 +209,7 @@ Session::Session(std::filesystem::path program, std::filesystem::path data)
     : programFolder(std::move(program)), dataFolder(std::move(data)) {}
 
 engine::CalcContext Session::context() const {
-    return engine::CalcContext{&cats_.clearances, config.TDop, twoPointMethod};
+    return engine::CalcContext{&cats_.clearances, model::usableTDop(config.TDop), twoPointMethod};
 }
 
 std::filesystem::path Session::lineFolder() const {

@@ -101,7 +101,7 @@ void selectLine(Session& s, int line) {
     s.setCurrentLine(line);
     if (!s.calculationBlocked()) {
         model::TyLine work = s.set.line(line);
-        if (measure::refreshLineStresses(work, s.cats.clearances, s.config.TDop) > 0)
+        if (measure::refreshLineStresses(work, s.cats.clearances, s.context().TDop) > 0)
             s.editLine("Пересчёт напряжений " + lineName(work, line), line,
                        [&](model::TyLine& live) { live = std::move(work); });
     }

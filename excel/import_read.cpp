@@ -565,7 +565,7 @@ ImportReading readImportWorkbook(const std::filesystem::path& workbook, const Re
         res = parseImportSheet(sheet, opt, cat);
     } catch (const WorkbookError& e) {
         res = {};
-        res.messages.push_back(std::string(kOpenFailed) + "\n" + e.what());
+        res.messages.push_back(std::string(kOpenFailed) + ": " + e.what());
     }
     res.workbook = workbook;
     res.newFileName = workbook.stem().string();

@@ -111,15 +111,17 @@ bool isPlainCatalogueName(const std::string& name) {
     return ext == ".cat";
 }
 
+float usableTDop(float stored) { return stored > 0 && stored <= kMaxTDop ? stored : kDefaultTDop; }
+
+std::optional<std::string> tdopProblem(float stored) {
+    if (usableTDop(stored) == stored) return std::nullopt;
+    return "ksr.cfg: допустимая длительная температура провода TDop = " +
+           (std::isfinite(stored) ? fmt("%g", double(stored)) : std::string("не число")) +
+           fmt(" °C вне пределов (0; %g] °C; в расчётах используется %g °C", double(kMaxTDop), double(kDefaultTDop));
+}
+
 std::vector<std::string> repairConfig(Config& c) {
     std::vector<std::string> problems;
-    if (!(c.TDop >= kMinTDop && c.TDop <= kMaxTDop)) {
-        problems.push_back("ksr.cfg: допустимая длительная температура провода TDop = " +
-                           (std::isfinite(c.TDop) ? fmt("%g", double(c.TDop)) : std::string("не число")) +
-                           fmt(" °C вне пределов %g..%g °C; используется %g °C", double(kMinTDop), double(kMaxTDop),
-                               double(kDefaultTDop)));
-        c.TDop = kDefaultTDop;
-    }
     if (!isPlainCatalogueName(c.CatFile)) {
         problems.push_back("ksr.cfg: каталог проводов CatFile \"" + c.CatFile +
                            "\" — не имя файла *.cat в папке данных; используется " + kDefaultCatFile);
@@ -159,7 +161,10 @@ ConfigState readConfig(const std::filesystem::path& cfgPath, Config& c, std::vec
         return ConfigState::Missing;  // cannot be read: as if it were not there
     }
     problems = repairConfig(c);
-    return problems.empty() ? ConfigState::Sound : ConfigState::Damaged;
+    const ConfigState state = problems.empty() ? ConfigState::Sound : ConfigState::Damaged;
+    // Said, but the user's value stays in the record and its file.
+    if (auto p = tdopProblem(c.TDop)) problems.insert(problems.begin(), *p);
+    return state;
 }
 
 }  // namespace

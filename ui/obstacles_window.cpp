@@ -33,7 +33,12 @@ TFormSetPrep::TFormSetPrep(app::Session& session, SessionEvents& events, Asker& 
     setWindowTitle(kCaption);
     auto* lay = new QVBoxLayout(this);
     model_ = new ObstacleModel(session_, this);
-    connect(model_, &ObstacleModel::message, this, [this](const QString& m) { tell(asker_, m); });
+    connect(model_, &ObstacleModel::message, this, [this](const QString& m) {
+        tell(asker_, m);
+        // The box belongs to the main window; the user goes on here.
+        raise();
+        activateWindow();
+    });
     // Each cell is taken when the user leaves it.
     grid_ = slotGrid("StringGridPrep", model_, false, asker_);
     grid_->setColumnHidden(ObstacleModel::KindNo, true);

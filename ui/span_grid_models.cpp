@@ -44,6 +44,12 @@ const model::TySpan* SpanGridModel::span() const {
     return &set.span(boundLine_, boundSpan_);
 }
 
+void SpanGridModel::cancelCellEdit() {
+    session_.rollBackTo(cellEditMark_);
+    // Shown anew without a reset, which would take the open editor away under its own event.
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 // ---- Measurements
 
 MeasurementModel::MeasurementModel(app::Session& s, QObject* parent)

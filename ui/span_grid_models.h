@@ -4,6 +4,7 @@
 // and mark the session modified.
 #include <QAbstractTableModel>
 #include <QLocale>
+#include <cstdint>
 
 #include "app/edits.h"
 #include "app/session.h"
@@ -35,6 +36,15 @@ public:
     // Where its edits go.
     app::SpanRef ref() const { return {boundLine_, boundSpan_}; }
 
+    // A cell editor opened: what it types in goes back with cancelCellEdit (Escape, or a
+    // value the parser refuses).
+    void beginCellEdit() {
+        // Its keystrokes make a command of their own, so taking them back takes nothing else.
+        session_.sealTyping();
+        cellEditMark_ = session_.history().mark();
+    }
+    void cancelCellEdit();
+
     // An edit made through the grid or its window is under way: the window shows it itself,
     // so the notification it sends needs no reload.
     bool applying() const { return applying_ > 0; }
@@ -60,6 +70,7 @@ private:
     QStringList headers_;
     int boundLine_ = 0, boundSpan_ = 0;
     int applying_ = 0;
+    std::uint64_t cellEditMark_ = 0;
 };
 
 // The measurement series of "Расчет начальных условий": one row per measurement in use (an

@@ -156,11 +156,14 @@ TEST(Hardening, ADamagedConfigurationIsSaidOnceAndKeptAside) {
     EXPECT_NE(m.find("TDop = 500"), std::string::npos) << m;
     EXPECT_NE(m.find("CatFile"), std::string::npos) << m;
     EXPECT_NE(m.find("ksr.cfg.bad"), std::string::npos) << m;
-    EXPECT_EQ(e.s.config.TDop, model::kDefaultTDop);
+    EXPECT_EQ(e.s.config.TDop, 500);  // the user's value stays in the file
+    EXPECT_EQ(e.s.context().TDop, model::kDefaultTDop);
     EXPECT_EQ(e.s.config.CatFile, "glld.cat");
     EXPECT_TRUE(fs::exists(e.data.path / "ksr.cfg.bad"));
     e.s.loadConfig();
-    EXPECT_EQ(e.s.configMessage(), "");
+    // Said again at each start while it stays out of range; the catalogue name was mended.
+    EXPECT_EQ(e.s.configMessage().find("CatFile"), std::string::npos);
+    EXPECT_NE(e.s.configMessage().find("TDop = 500"), std::string::npos);
 }
 
 TEST(Hardening, AFileChangedOnDiskIsNotWrittenOverUnasked) {

@@ -71,14 +71,14 @@ TEST(LoadCatalogues, DamagedFilesAreReportedAndChangeNothing) {
     LoadCatalogues(cats, dir.path, "glld.cat");
     const auto before = cats.conductors.Cat[1];
     writeBytes(dir.path / "glld.cat", {5, 1, 2, 3});                     // five entries announced, none there
-    writeBytes(dir.path / kKOFileName, std::vector<std::uint8_t>(471));  // not whole records
+    writeBytes(dir.path / kKOFileName, std::vector<std::uint8_t>(471));  // one whole record, then a cut
     auto rep = LoadCatalogues(cats, dir.path, "glld.cat");
     ASSERT_EQ(rep.errors.size(), 2u);
     EXPECT_NE(rep.errors[0].find("glld.cat"), std::string::npos);
     EXPECT_NE(rep.errors[1].find("not a whole number of 470-byte records"), std::string::npos);
     EXPECT_EQ(cats.conductors.CatCount, 2);
     EXPECT_EQ(cats.conductors.Cat[1], before);
-    EXPECT_EQ(cats.KOCat.size(), 2u);
+    EXPECT_EQ(cats.KOCat.size(), 1u);  // the whole record before the cut
 }
 
 // A number outside its plausible range makes its catalogue damaged, as a cut file does: the
@@ -148,6 +148,25 @@ TEST(LoadCatalogues, ImplausibleNumbersMakeACatalogueDamaged) {
     writeBytes(dir.path / "hdg7.cat", serializeClearanceCatalog(t));
     Catalogues cats;
     EXPECT_TRUE(LoadCatalogues(cats, dir.path, "glld.cat").errors.empty());
+}
+
+TEST(LoadCatalogues, AnEquipmentCatalogueCutShortKeepsItsWholeEntriesAndIsDamaged) {
+    TempDir dir;
+    writeData(dir.path, true, true);
+    std::vector<model::TyKO> ko(3);
+    for (std::size_t k = 0; k < ko.size(); ++k) ko[k].FullName = "КО " + std::to_string(k);
+    auto bytes = serializeKOCatalog(ko);
+    bytes.resize(bytes.size() - 100);  // the last entry cut
+    writeBytes(dir.path / kKOFileName, bytes);
+    Catalogues cats;
+    const auto rep = LoadCatalogues(cats, dir.path, "glld.cat");
+    EXPECT_TRUE(rep.koDamaged);
+    ASSERT_EQ(rep.errors.size(), 1u);
+    EXPECT_NE(rep.errors[0].find(kKOFileName), std::string::npos) << rep.errors[0];
+    ASSERT_EQ(cats.KOCat.size(), 2u);
+    EXPECT_EQ(cats.KOCat[1].FullName, "КО 1");
+    // Damaged: not written over by a save of the window.
+    EXPECT_EQ(rep.damaged, std::vector<std::filesystem::path>{dir.path / kKOFileName});
 }
 
 TEST(LoadCatalogues, MissingConductorFileLeavesAnEmptyCatalogue) {

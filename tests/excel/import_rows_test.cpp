@@ -114,7 +114,7 @@ TEST(ImportRows, AnEmptyTable) {
         EXPECT_EQ(importtest::joined(r.messages), std::string(kEmptyTable) + "\n");
     }
     const auto r = readImportWorkbook("/nonexistent/book.xlsx", {}, importtest::shipped().conductors);
-    EXPECT_EQ(importtest::joined(r.messages), std::string(kOpenFailed) + "\nфайл не открывается\n");
+    EXPECT_EQ(importtest::joined(r.messages), std::string(kOpenFailed) + ": файл не открывается\n");
 }
 
 TEST(ImportRows, ConductorCellForms) {

@@ -170,12 +170,6 @@ TEST(Config, ValuesTheProgramCannotUseAreReplacedAndTheFileKeptAside) {
     };
     const Case cases[] = {
         {"size", [](Config&) {}, 500, "размер файла 500 байт вместо 812", Config{}},
-        {"TDop high", [](Config& c) { c.TDop = 300; }, 812, "TDop = 300 °C вне пределов 40..250",
-         with([](Config& c) { c.TDop = kDefaultTDop; })},
-        {"TDop low", [](Config& c) { c.TDop = 39.5f; }, 812, "TDop = 39.5",
-         with([](Config& c) { c.TDop = kDefaultTDop; })},
-        {"TDop NaN", [](Config& c) { c.TDop = std::nanf(""); }, 812, "TDop = не число",
-         with([](Config& c) { c.TDop = kDefaultTDop; })},
         {"CatFile up", [](Config& c) { c.CatFile = "../glld.cat"; }, 812, "CatFile \"../glld.cat\"",
          with([](Config& c) { c.CatFile = kDefaultCatFile; })},
         {"CatFile absolute", [](Config& c) { c.CatFile = "/etc/passwd.cat"; }, 812, "CatFile \"/etc/passwd.cat\"",
@@ -206,6 +200,44 @@ TEST(Config, ValuesTheProgramCannotUseAreReplacedAndTheFileKeptAside) {
         EXPECT_EQ(readWholeFile(dir.path / "ksr.cfg.bad"), bytes) << c.name;
         EXPECT_EQ(readWholeFile(dir.path / "ksr.cfg"), serializeConfig(c.expected)) << c.name;
         EXPECT_TRUE(LoadConfig(dir.path).problems.empty()) << c.name;  // said once
+    }
+}
+
+TEST(Config, ALongTermTemperatureIsUsedAsSetOrSaidAndLeftInTheFile) {
+    struct Case {
+        float stored;
+        float used;
+        const char* said;  // empty: nothing to say
+    };
+    for (const Case& c :
+         {Case{30, 30, ""}, Case{0.5f, 0.5f, ""}, Case{250, 250, ""}, Case{300, 70, "TDop = 300 °C"},
+          Case{0, 70, "TDop = 0 °C"}, Case{-5, 70, "TDop = -5 °C"}, Case{std::nanf(""), 70, "TDop = не число"}}) {
+        SCOPED_TRACE(c.stored);
+        TempDir dir;
+        Config cfg;
+        cfg.TDop = c.stored;
+        SaveConfig(dir.path, cfg, FolderFile{"/x", 1});
+        const auto bytes = readWholeFile(dir.path / "ksr.cfg");
+        EXPECT_EQ(usableTDop(c.stored), c.used);
+        std::vector<std::string> peeked;
+        const Config seen = PeekConfig(dir.path, &peeked);
+        const auto lc = LoadConfig(dir.path);
+        if (*c.said) {
+            ASSERT_EQ(lc.problems.size(), 1u);
+            EXPECT_NE(lc.problems[0].find(c.said), std::string::npos) << lc.problems[0];
+            EXPECT_NE(lc.problems[0].find("используется 70 °C"), std::string::npos) << lc.problems[0];
+            EXPECT_EQ(peeked, lc.problems);
+        } else {
+            EXPECT_TRUE(lc.problems.empty());
+        }
+        // The file and the record keep the user's value; nothing is put aside.
+        EXPECT_EQ(readWholeFile(dir.path / "ksr.cfg"), bytes);
+        EXPECT_FALSE(fs::exists(dir.path / "ksr.cfg.bad"));
+        EXPECT_EQ(std::isnan(lc.config.TDop), std::isnan(c.stored));
+        if (!std::isnan(c.stored)) {
+            EXPECT_EQ(lc.config.TDop, c.stored);
+        }
+        EXPECT_EQ(seen.TDop == c.stored, !std::isnan(c.stored));
     }
 }
 

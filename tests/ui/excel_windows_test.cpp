@@ -279,7 +279,7 @@ private slots:
             {e.book("cell.xlsx", {wb::oneRow(), wb::with(wb::oneRow("13-14"), {{5, std::string("сто")}})}),
              qs(excel::badCellMessage(4, 5)), false},
             {e.book("empty.xlsx", {}, 1), QStringLiteral("Таблица пуста"), false},
-            {damaged, QStringLiteral("ошибка при открытии\n"), true},
+            {damaged, QStringLiteral("ошибка при открытии: "), true},
         };
         for (const auto& c : cases) {
             const auto before = e.asker.asked.size();

@@ -416,13 +416,14 @@ private slots:
         QVERIFY(m->setData(m->index(1, MeasurementModel::HseaMid), 151.25, Qt::EditRole));
         QCOMPARE(d.span(2).HseaMid, 151.25f);
         QCOMPARE(cell(m, 0, MeasurementModel::HseaMid), QStringLiteral("  151.25"));
-        // Typed numbers: either separator; a bad character is reported, the value before it kept.
+        // Typed numbers: either separator; a bad character is reported and the stored value kept.
         typeIntoCell(ru.grid(), m->index(0, MeasurementModel::Ta), QStringLiteral("21,5"));
         QCOMPARE(d.span(2).Zam[1].Ta, 21.5f);
         d.asker.asked.clear();
+        const float current = d.span(2).Zam[1].I;
         typeIntoCell(ru.grid(), m->index(0, MeasurementModel::I), QStringLiteral("12x5"));
         QCOMPARE(d.asker.asked, QStringList{QStringLiteral(" Ошибка в позиции 3")});
-        QCOMPARE(d.span(2).Zam[1].I, 12.f);
+        QCOMPARE(d.span(2).Zam[1].I, current);
         // The date through the date editor, in the user's format; the time is kept.
         const QModelIndex date = m->index(0, MeasurementModel::Date);
         const QTime time = dateTimeOfDays(d.span(2).Zam[1].DateTime).time();
