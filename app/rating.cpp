@@ -11,6 +11,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -690,9 +691,9 @@ std::string csvField(const std::string& s) {
 std::vector<RatingColumn> ratingColumns(bool hasLoad) {
     std::vector<RatingColumn> c = {
         {"time", "Время"},
-        {"air_temperature", "Температура воздуха, °С"},
-        {"wind_speed", "Скорость ветра, м/с"},
-        {"wind_direction", "Направление ветра, °"},
+        {"air_temperature", "t воздуха, °С"},
+        {"wind_speed", "Ветер, м/с"},
+        {"wind_direction", "Откуда ветер, °"},
         {"sky", "Небо"},
     };
     if (hasLoad) c.push_back({"current", "Ток линии, А"});
@@ -702,12 +703,12 @@ std::vector<RatingColumn> ratingColumns(bool hasLoad) {
              {"clearance_permissible", "Iгаб, А"},
              {"permissible", "Допустимый ток, А"},
              {"limited_by", "Ограничивает"},
-             {"emergency_permissible", "Аварийно допустимый ток, А"},
+             {"emergency_permissible", "Аварийно допустимый, А"},
              {"emergency_limited_by", "Ограничивает аварийно допустимый"},
          })
         c.push_back(x);
     if (hasLoad) {
-        c.push_back({"conductor_temperature", "Температура провода, °С"});
+        c.push_back({"conductor_temperature", "t провода, °С"});
         c.push_back({"margin", "Запас, А"});
         c.push_back({"over_limit", "Превышение"});
     }
@@ -725,7 +726,8 @@ std::vector<RatingCell> ratingCells(const LineRating& r, const RatingRow& row) {
         c.push_back({"", std::nullopt});
     else
         c.push_back({floatText(row.windDirection), double(row.windDirection)});
-    c.push_back({std::to_string(row.sky), double(row.sky)});
+    static const char* const kSky[4] = {"ясно", "облачно", "пасмурно", "ночь"};
+    c.push_back({row.sky >= 0 && row.sky <= 3 ? kSky[row.sky] : std::to_string(row.sky), double(row.sky)});
     if (r.hasLoad) {
         if (row.load)
             c.push_back(numberCell(*row.load, "%.0f"));
@@ -748,7 +750,7 @@ std::vector<RatingCell> ratingCells(const LineRating& r, const RatingRow& row) {
             c.push_back(numberCell(*row.margin, "%.0f"));
         else
             c.push_back({});
-        c.push_back({row.overLimit ? "1" : "0", row.overLimit ? 1.0 : 0.0});
+        c.push_back({row.overLimit ? "да" : "", row.overLimit ? 1.0 : 0.0});
     }
     if (row.gain)
         c.push_back({gainText(*row.gain), std::round(*row.gain * 100)});
@@ -770,9 +772,11 @@ std::string ratingCsv(const std::vector<LineRating>& lines) {
             if (several) out += std::to_string(r.line) + ",";
             const auto cells = ratingCells(r, row);
             for (std::size_t i = 0; i < cells.size(); ++i) {
-                // A gain is a number in the file: "18", not "+18 %".
-                const bool gain = i + 1 == cells.size();
-                const std::string text = gain && cells[i].number ? model::fmt("%.0f", *cells[i].number) : cells[i].text;
+                // Codes and percentages as numbers in the file: 3, not "ночь"; 18, not "+18 %".
+                const std::string_view key = cols[i].key;
+                const bool coded = key == "sky" || key == "over_limit" || key == "gain_percent";
+                const std::string text =
+                    coded && cells[i].number ? model::fmt("%.0f", *cells[i].number) : cells[i].text;
                 out += (i ? "," : "") + csvField(text);
             }
             out += "\n";
@@ -815,7 +819,9 @@ void writeRatingWorkbook(const std::filesystem::path& file, const LineRating& r)
     auto put = [&](lxw_row_t row, const RatingRow& x, lxw_format* f) {
         const auto cells = ratingCells(r, x);
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (cells[c].number)
+            // The sky and the excess read as words, as the window shows them.
+            const std::string_view key = cols[c].key;
+            if (cells[c].number && key != "sky" && key != "over_limit")
                 worksheet_write_number(ws, row, lxw_col_t(c), *cells[c].number, f);
             else if (!cells[c].text.empty())
                 worksheet_write_string(ws, row, lxw_col_t(c), cells[c].text.c_str(), f);
