@@ -61,6 +61,7 @@ BENCHMARK(BM_Rating)
     ->Args({72, 100, 300, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace
