@@ -391,7 +391,19 @@ std::string weatherTimeText(double time) {
 WeatherSeries parseWeatherCsv(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     const std::string text = validUtf8(bytes) ? std::string(bytes) : model::cp1251ToUtf8(bytes);
-    return fromRows(splitCsv(text, csvSeparator(text)));
+    const char sep = csvSeparator(text);
+    const auto rows = splitCsv(text, sep);
+    // More values than headers: most likely decimal commas in a file separated by commas,
+    // which would shift every value into the wrong column.
+    for (std::size_t i = 1; i < rows.size() && !rows.empty(); ++i) {
+        const auto& r = rows[i];
+        for (std::size_t c = rows[0].size(); c < r.size(); ++c)
+            if (!r[c].empty())
+                fail("Строка " + std::to_string(i + 1) + ": значений больше, чем заголовков (" +
+                     std::to_string(r.size()) + " и " + std::to_string(rows[0].size()) + ")" +
+                     (sep == ',' ? "; число с десятичной запятой заключите в кавычки или разделяйте столбцы «;»" : ""));
+    }
+    return fromRows(rows);
 }
 
 WeatherSeries weatherFromSheet(const excel::Sheet& sheet) {
