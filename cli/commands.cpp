@@ -18,6 +18,7 @@
 #include "cli/import_commands.h"
 #include "cli/json.h"
 #include "cli/notes.h"
+#include "cli/rating_command.h"
 #include "cli/session.h"
 #include "engine/error.h"
 #include "model/files.h"
@@ -44,7 +45,9 @@ const char* const kUsage =
     "  ksr import WORKBOOK (--one|--two) --into FILE.ksr (--new-network|--add-line|--add-to-line N)\n"
     "             [--voltage 110] [--from NAME --to NAME] [--multi] [--data DIR] [--force]\n"
     "  ksr export FILE.ksr (--line N [--min] | --all) [--out PATH] [--source-conditions] [--data DIR] [--pue 6|7] "
-    "[--method one|two] [--jobs J]\n";
+    "[--method one|two] [--jobs J]\n"
+    "  ksr rating FILE.ksr (--line N | --all) --weather W.csv|W.xlsx [--out R.csv] [--json] [--from TIME --to TIME] "
+    "[--data DIR] [--pue 6|7] [--method one|two] [--jobs J]\n";
 
 namespace {
 
@@ -387,6 +390,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (isConvertCommand(cmd)) return runConvert(cmd, rest, out);
         if (cmd == "import") return cmdImport(rest, out, err);
         if (cmd == "export") return cmdExport(rest, out, err);
+        if (cmd == "rating") return cmdRating(rest, out, err);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
         return kExitBadInput;

@@ -8,7 +8,8 @@ set -euo pipefail
 build=${1:?build folder}; secs=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$(mktemp -d); trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old" "$corpus/book" "$corpus/xls" "$corpus/xlsx" "$corpus/calc"
+mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old" "$corpus/book" "$corpus/xls" "$corpus/xlsx" "$corpus/calc" \
+  "$corpus/weather"
 cp "$root"/fuzz/corpus/calc/*.ksr "$corpus/calc/"
 # Small seeds: the fuzzer mutates faster on short inputs than on a whole network.
 python3 - "$corpus/line" <<'PY'
@@ -55,7 +56,12 @@ cp "$root"/tests/excel/fixtures/*.xls "$corpus/xls/"
 for f in "$build"/glld.cat "$build"/hdg7.cat "$build"/ksr.cfg; do [ -f "$f" ] && cp "$f" "$corpus/cat/"; done
 cp "$root/../shared/examples/net1/glld.cat" "$corpus/cat/example-glld.cat" 2>/dev/null || true
 for f in "$build"/*.xlsx; do [ -f "$f" ] && cp "$f" "$corpus/xlsx/"; done
-targets=7
+# Weather files: the demo's three days, and a few rows in English with every column.
+for f in "$build"/demo/*.csv; do [ -f "$f" ] && cp "$f" "$corpus/weather/"; done
+printf 'time,air_temperature,wind_speed,wind_direction,sky,current\n2026-07-15 14:00,21.5,2,270,0,450\n"2026-07-15T15:30","20,5",1.5,0,,460\n' \
+  >"$corpus/weather/english.csv"
+cp "$corpus/book/mini.xlsx" "$corpus/weather/"
+targets=8
 part=$(( secs / targets > 0 ? secs / targets : 1 ))
 failed=0
 run() {  # name, max input length, corpus, further options
@@ -76,5 +82,6 @@ run fuzz_xls 20000 "$corpus/xls"
 run fuzz_xlsx_edit 16000 "$corpus/xlsx"
 # A line of two spans is 7,247 bytes; an input gets 30 s (a sound one takes well under 2 s).
 run fuzz_calc 8000 "$corpus/calc" -timeout=30
+run fuzz_weather 8000 "$corpus/weather"
 echo "fuzz: $((targets - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,5 +1,5 @@
 // Renders a window of the program with the demo network into a PNG, without a display:
-//   uishot OUT.png [PAGE [SPAN] | ru | import | catalogue | equipment | about | help]
+//   uishot OUT.png [PAGE [SPAN] | ru | import | catalogue | equipment | about | help | rating | rating-chart]
 // PAGE is a page of the main window: 1 and 2 the span pages (page 2 with a calculation
 // series), 3 the span report of SPAN (default 1), 3v its span view, 4 the line report, 4g the
 // line's plots. ru: the window "Расчет начальных условий" of span 2; import: the
@@ -32,6 +32,8 @@
 #include "ui/ko_window.h"
 #include "ui/line_calc_page.h"
 #include "ui/main_window.h"
+#include "ui/plot_export.h"
+#include "ui/rating_window.h"
 #include "ui/span_calc_page.h"
 #include "ui/span_page.h"
 
@@ -148,6 +150,18 @@ int main(int argc, char** argv) {
         ok = save(about, argv[1]);
     } else if (what == "help") {
         ok = save(*w.helpWindow(), argv[1]);
+    } else if (what == "rating" || what == "rating-chart") {
+        w.show();
+        auto* win = ui::weatherRating(w, program / "demo" / "Погода 14-16.07.2026.csv");
+        if (!win) return 1;
+        win->resize(1300, 820);
+        if (what == "rating") {
+            ok = save(*win, argv[1]);
+        } else {
+            // The chart alone, for the user guide.
+            win->hide();
+            ok = ui::plotImage(*win->plot(), QSize(900, 420)).save(QString::fromLocal8Bit(argv[1]));
+        }
     } else if (what == "ru") {
         w.show();
         auto* spans = w.findChild<ui::SpanPage*>("TSVnUsl");

@@ -26,6 +26,7 @@
 #include "ui/line_calc_page.h"
 #include "ui/line_page.h"
 #include "ui/obstacles_window.h"
+#include "ui/rating_window.h"
 #include "ui/session_events.h"
 #include "ui/span_calc_page.h"
 #include "ui/span_page.h"
@@ -172,6 +173,9 @@ void TForm1::buildMenu() {
     add(
         calc, QStringLiteral("Расчет доп. температур в&сех ВЛ"), [this] { tempReport(true); }, nullptr,
         "temp-report-all");
+    add(
+        calc, QStringLiteral("Расчет по по&годе…"), [this] { weatherRating(*this); }, "MenuWeatherRating",
+        "weather-rating");
     auto* cat = menuBar()->addMenu(QStringLiteral("&Каталог"));
     add(
         cat, QStringLiteral("&Провода"), [this] { showCatalogue(0); }, nullptr, "catalogue");
@@ -211,6 +215,7 @@ void TForm1::buildToolBar() {
     add("SBRas", QStringLiteral("Расчет ВЛ"), "calc-line", [this] {
         lineCalculation();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    add("SBWeather", QStringLiteral("Расчет по погоде…"), "weather-rating", [this] { weatherRating(*this); });
     tb->addSeparator();
     add("SpeedButtonCp", QStringLiteral("Копировать данные в буфер"), "span-copy", [this] { copySpanToBuffer(); });
     add("SpeedButtonPt", QStringLiteral("Вставить данные из буфера"), "span-paste", [this] { pasteSpanFromBuffer(); });

@@ -35,6 +35,31 @@ assert s["Fi"] == 55.8 and len(s["Zam"]) == 10 and len(s["AprNop"]) == 21
 assert l["Switch1"]["KOType"] == 0 and len(l["Switch1"]["DDTN"]) == 13
 PY
 
+# The demo line over its three-day weather: a CSV row per step, the same as JSON, a summary
+# on stderr; a bad weather cell stops it with nothing written.
+weather="$data/demo/Погода 14-16.07.2026.csv"
+expect 0 "rating" -- rating "$demo" --line 1 --weather "$weather" --data "$data" --out "$tmp/rating.csv"
+[ "$(wc -l <"$tmp/rating.csv")" -eq 73 ] && ok || bad "rating: $(wc -l <"$tmp/rating.csv") CSV lines"
+grep -q "^time,air_temperature,wind_speed,wind_direction,sky,current,max_permissible," "$tmp/rating.csv" && ok ||
+  bad "rating CSV header: $(head -n 1 "$tmp/rating.csv")"
+grep -q ": 72 steps, 20 over the limit, smallest permissible current 349 A at 2026-07-15 20:00" "$tmp/err" && ok ||
+  bad "rating summary: $(cat "$tmp/err")"
+expect 0 "rating json" -- rating "$demo" --line 1 --weather "$weather" --data "$data" --json --from "2026-07-16 00:00"
+python3 - "$tmp/out" "$tmp/rating.csv" <<'PY' && ok || bad "rating JSON is not the CSV's steps"
+import csv, json, sys
+rows = json.load(open(sys.argv[1], encoding="utf-8"))
+table = list(csv.DictReader(open(sys.argv[2], encoding="utf-8")))[48:]
+assert len(rows) == 24 and rows[0]["time"] == "2026-07-16 00:00"
+for j, c in zip(rows, table):
+    assert j["time"] == c["time"] and j["limited_by"] == c["limited_by"]
+    assert round(j["permissible"]) == int(c["permissible"]) and j["over_limit"] == (c["over_limit"] == "1")
+    assert {"max_permissible", "long_term_permissible", "clearance_permissible", "conductor_temperature", "margin"} <= j.keys()
+PY
+printf 'время;температура;ветер;направление\n2026-07-15 14:00;21;тихо;90\n' >"$tmp/bad-weather.csv"
+expect 2 "rating of a bad weather file" -- rating "$demo" --line 1 --weather "$tmp/bad-weather.csv" --data "$data" --out "$tmp/never.csv"
+grep -q "Строка 2, столбец «ветер»: «тихо» — не число" "$tmp/err" && ok || bad "bad weather cell: $(cat "$tmp/err")"
+[ ! -e "$tmp/never.csv" ] && ok || bad "a refused rating wrote its file"
+
 # Damaged input: exit 2 and one line on stderr.
 head -c 3000 "$demo" >"$tmp/cut.ksr"
 expect 2 "truncated file" -- check "$tmp/cut.ksr"
@@ -179,6 +204,7 @@ cp "$demo" "$tmp/w/net.ksr"; cp "$tmp/w/net.ksr" "$tmp/w/net.before"
 ln -s net.ksr "$tmp/w/alias.ksr"
 ln "$tmp/w/net.ksr" "$tmp/w/hard.ksr"
 printf 'workbook' >"$tmp/w/book.xlsx"
+cp "$data/demo/Погода 14-16.07.2026.csv" "$tmp/w/weather.csv"
 sums() { (cd "$tmp" && find w wdata -type f -print0 | sort -z | xargs -0 md5sum); }
 before=$(sums)
 n=0
@@ -205,8 +231,10 @@ import into its own workbook|$tmp/w/book.xlsx|import "$tmp/w/book.xlsx" --one --
 import into a device|/dev/null|import "$tmp/w/book.xlsx" --one --into /dev/null --new-network --force
 import into a folder|$tmp/w|import "$tmp/w/book.xlsx" --one --into "$tmp/w" --new-network --force
 series into a folder|$tmp/w|series "$tmp/w/net.ksr" --line 1 --span 1 --nt 1 --dt 1 --nv 1 --dv 1 --ni 1 --di 1 --out "$tmp/w"
+rating over its weather file|$tmp/w/weather.csv|rating "$tmp/w/net.ksr" --line 1 --weather "$tmp/w/weather.csv" --out "$tmp/w/weather.csv"
+rating over the line file|$tmp/w/net.ksr|rating "$tmp/w/net.ksr" --line 1 --weather "$tmp/w/weather.csv" --out "$tmp/w/net.ksr"
 EOF2
-[ "$n" -eq 13 ] && ok || bad "output over input: $n cases ran"
+[ "$n" -eq 15 ] && ok || bad "output over input: $n cases ran"
 [ ! -e /dev/null.ksr ] && [ ! -e "$tmp/w.ksr" ] && ok || bad "a derived name was written"
 
 # Catalogues are checked on loading: an implausible number stops what depends on them, and

@@ -7,7 +7,7 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/bin" "$tmp/files/sub"
 ln -s "$(realpath "$ksr")" "$tmp/bin/ksr"
 touch "$tmp/files/a.ksr" "$tmp/files/B.KSR" "$tmp/files/ВЛ 110.ksr" "$tmp/files/c.txt" "$tmp/files/glld.cat" \
-  "$tmp/files/w.xlsx" "$tmp/files/old.XLS"
+  "$tmp/files/w.xlsx" "$tmp/files/old.XLS" "$tmp/files/w.csv"
 export PATH="$tmp/bin:$PATH"
 cd "$tmp/files" || exit 2
 # shellcheck source=/dev/null
@@ -47,6 +47,8 @@ complete_line "ksr import " "w.xlsx old.XLS sub" "a.ksr"
 complete_line "ksr import w.xlsx --into " "a.ksr" "w.xlsx"
 complete_line "ksr check a.ksr --data " "sub" "a.ksr"
 complete_line "ksr temp-report a.ksr --all --out " "c.txt a.ksr" ""
+complete_line "ksr rating a.ksr --weather " "w.csv w.xlsx old.XLS sub" "a.ksr c.txt"
+complete_line "ksr rating a.ksr --line 1 --" "--weather --out --json --from --to --all" "--save"
 complete_line "ksr frobnicate " "" "a.ksr"
 
 [ "$fail" -eq 0 ] && echo "completion: every case offers what the help says"
