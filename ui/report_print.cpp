@@ -58,7 +58,10 @@ ReportPrintBar::ReportPrintBar(QWidget* parent) : QWidget(parent) {
     clearDocument();
 }
 
-ReportPrintBar::~ReportPrintBar() = default;
+ReportPrintBar::~ReportPrintBar() {
+    // An open preview paints on the printer: it goes first.
+    qDeleteAll(findChildren<QPrintPreviewDialog*>(Qt::FindDirectChildrenOnly));
+}
 
 void ReportPrintBar::setDocument(std::function<print::Document()> make, const QString& fileStem) {
     make_ = std::move(make);
@@ -89,7 +92,7 @@ QPrintPreviewDialog* ReportPrintBar::openPreview() {
             QStringLiteral("Документ займет %1 страниц. Показать его предварительный просмотр?").arg(pages));
         if (answer != QMessageBox::Yes) return nullptr;
     }
-    auto* dialog = new QPrintPreviewDialog(printer_.get(), window());
+    auto* dialog = new QPrintPreviewDialog(printer_.get(), this);
     dialog->setObjectName("PrintPreview");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Печать: ") + QString::fromStdString(doc->heading.title));
