@@ -7,7 +7,9 @@
 #include <set>
 
 #include "app/calculations.h"
+#include "app/curves.h"
 #include "app/report_file.h"
+#include "app/report_heading.h"
 #include "app/session.h"
 #include "cli/check.h"
 #include "cli/convert_commands.h"
@@ -19,6 +21,7 @@
 #include "cli/json.h"
 #include "cli/notes.h"
 #include "cli/rating_command.h"
+#include "cli/pdf_output.h"
 #include "cli/session.h"
 #include "engine/error.h"
 #include "model/files.h"
@@ -32,12 +35,15 @@ const char* const kUsage =
     "  ksr dump FILE [--as line|conductors|clearances|equipment|config]\n"
     "  ksr check FILE.ksr [--data DIR]\n"
     "  ksr span-report FILE.ksr --line N --span K [--data DIR] [--pue 6|7] [--method one|two] [--menu] [--json] [--save]\n"
+    "                  [--pdf OUT.pdf]\n"
     "  ksr line-report FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save] [--jobs J]\n"
+    "                  [--pdf OUT.pdf [--curves]]\n"
     "  ksr curves FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--jobs J]\n"
-    "  ksr temp-report FILE.ksr (--line N | --all) [--data DIR] [--pue 6|7] [--out PATH]\n"
+    "  ksr temp-report FILE.ksr (--line N | --all) [--data DIR] [--pue 6|7] [--out PATH] [--pdf OUT.pdf]\n"
     "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH] "
     "[--jobs J]\n"
-    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH] [--jobs J]\n"
+    "             [--pdf OUT.pdf]\n"
+    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH] [--jobs J] [--pdf OUT.pdf]\n"
     "  ksr full-calc FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save OUT.ksr] "
     "[--jobs J]\n"
     "  ksr convert-folder DIR [--flavour 1.9.2|1.9.3] [--suffix-new]\n"
@@ -150,10 +156,13 @@ std::unique_ptr<model::LineFileLock> lockIfSaving(const Options& o) {
 }
 
 int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o(args, kCommon, {"menu", "json", "save"});
+    std::set<std::string> valued = kCommon;
+    valued.insert("pdf");
+    Options o(args, valued, {"menu", "json", "save"});
     const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
     if (o.has("save")) checkTarget(*s, s->openFile(), {}, true);
+    const auto pdf = pdfTarget(o, *s);
     selectFromOptions(o, *s, true);
     const model::TySpan& span = *app::currentSpan(*s);
     s->twoPointMethod = twoPointMethod(o, span);
@@ -164,6 +173,8 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
         printStop(res.messages, err);
         return kExitBadInput;
     }
+    // The document before the line file: a document that cannot be written leaves the file as it was.
+    if (pdf) writeSpanPdf(*pdf, app::spanReportHeading(*s), *res.report);
     saveIfAsked(o, *s);
     printOutcome(res.messages, err);
     const auto& rep = *res.report;
@@ -215,10 +226,12 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
 }
 
 int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o(args, {"data", "pue", "method", "line", "jobs"}, {"json", "save"});
+    Options o(args, {"data", "pue", "method", "line", "jobs", "pdf"}, {"json", "save", "curves"});
     const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
     if (o.has("save")) checkTarget(*s, s->openFile(), {}, true);
+    const auto pdf = pdfTarget(o, *s);
+    if (o.has("curves") && !pdf) throw UsageError("--curves goes with --pdf");
     selectFromOptions(o, *s, false);
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     const model::TyLine& line = *app::currentLine(*s);
@@ -231,8 +244,21 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
         printStop(res.messages, err);
         return kExitBadInput;
     }
-    saveIfAsked(o, *s);
     const auto& rep = *res.report;
+    if (pdf) {
+        // The plots of the currents take the line calculation at 14 air temperatures.
+        std::vector<app::CurvePoint> currents;
+        if (o.has("curves")) {
+            const auto c = app::lineCurves(*app::currentLine(*s), s->context(), jobs, nullptr, false);
+            if (c.stopped) {
+                printStop(c.messages, err);
+                return kExitBadInput;
+            }
+            currents = c.temperatures;
+        }
+        writeLinePdf(*pdf, app::lineReportHeading(*s, rep), *app::currentLine(*s), rep, currents);
+    }
+    saveIfAsked(o, *s);
     printOutcome(res.messages, err);
     if (!o.has("json")) {
         printReport(rep.report, out, stdoutIsTerminal(out));
@@ -301,11 +327,12 @@ void printReportFile(const engine::Report& r, std::ostream& out) {
 }
 
 int cmdTempReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o(args, {"data", "pue", "line", "out", "jobs"}, {"all"});
+    Options o(args, {"data", "pue", "line", "out", "jobs", "pdf"}, {"all"});
     auto s = openSession(o, err);
     if (o.has("all") == o.has("line")) throw UsageError("temp-report needs either --line N or --all");
     const std::filesystem::path file = o.value("out").value_or("ksrras.txt");
     checkTarget(*s, file);
+    const auto pdf = pdfTarget(o, *s, std::span(&file, 1));
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     if (!o.has("all")) selectFromOptions(o, *s, false);
     app::InPlaceWorker worker;
@@ -314,8 +341,10 @@ int cmdTempReport(const std::vector<std::string>& args, std::ostream& out, std::
     if (!r.report) {
         // No lines: the file is made empty as the window would.
         app::writeReportFile(file, {});
+        if (pdf) writeTextPdf(*pdf, app::tempReportHeading(*s, o.has("all")), {});
         return kExitOk;
     }
+    if (pdf) writeTextPdf(*pdf, app::tempReportHeading(*s, o.has("all")), *r.report);
     printReportFile(*r.report, out);
     return kExitOk;
 }
@@ -340,20 +369,21 @@ void printCp1251(std::string_view bytes, std::ostream& out) {
 }
 
 int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool sweep) {
-    std::set<std::string> valued = {"data", "pue", "line", "span", "out", "jobs"};
+    std::set<std::string> valued = {"data", "pue", "line", "span", "out", "jobs", "pdf"};
     if (!sweep) valued.insert({"nt", "dt", "nv", "dv", "ni", "di"});
     Options o(args, valued, {});
     auto s = openSession(o, err);
     selectFromOptions(o, *s, true);
     const std::filesystem::path file = o.value("out").value_or("111.txt");
     checkTarget(*s, file);
+    const auto pdf = pdfTarget(o, *s, std::span(&file, 1));
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     app::InPlaceWorker worker;
     app::StudyFile r;
+    engine::SeriesSettings k;
     if (sweep) {
         r = app::latitudeSweep(*s, file, worker, jobs);
     } else {
-        engine::SeriesSettings k;
         k.NT = o.requiredInteger("nt", 1, 100);
         k.NV = o.requiredInteger("nv", 1, 100);
         k.NI = o.requiredInteger("ni", 1, 100);
@@ -367,6 +397,7 @@ int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostre
         k.dI = step("di");
         r = app::calculationSeries(*s, k, file, worker, jobs);
     }
+    if (pdf) writeStudyPdf(*pdf, sweep ? app::sweepHeading(*s) : app::seriesHeading(*s, k), r.bytes);
     printCp1251(r.bytes, out);
     return kExitOk;
 }

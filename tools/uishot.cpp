@@ -1,9 +1,10 @@
 // Renders a window of the program with the demo network into a PNG, without a display:
-//   uishot OUT.png [PAGE [SPAN] | ru | import | catalogue | equipment | about | help | rating | rating-chart]
+//   uishot OUT.png [PAGE [SPAN] | preview [SPAN] | ru | import | catalogue | equipment | about | help | rating | rating-chart]
 // PAGE is a page of the main window: 1 and 2 the span pages (page 2 with a calculation
 // series), 3 the span report of SPAN (default 1), 3v its span view, 4 the line report, 4g the
-// line's plots. ru: the window "Расчет начальных условий" of span 2; import: the
-// one-measurement import window with a workbook of spans.
+// line's plots. preview: the print preview of the span report of SPAN (default 4). ru: the
+// window "Расчет начальных условий" of span 2; import: the one-measurement import window
+// with a workbook of spans.
 #include <xlsxwriter.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -34,6 +36,7 @@
 #include "ui/main_window.h"
 #include "ui/plot_export.h"
 #include "ui/rating_window.h"
+#include "ui/report_print.h"
 #include "ui/span_calc_page.h"
 #include "ui/span_page.h"
 
@@ -162,6 +165,15 @@ int main(int argc, char** argv) {
             win->hide();
             ok = ui::plotImage(*win->plot(), QSize(900, 420)).save(QString::fromLocal8Bit(argv[1]));
         }
+    } else if (what == "preview") {
+        w.show();
+        const int span = argc > 3 ? std::atoi(argv[3]) : 4;
+        if (span >= 1 && span <= session.set.line(session.set.CurLine).SpanCount) session.setCurrentSpan(span);
+        w.spanCalculation();
+        QPrintPreviewDialog* preview = w.spanCalcPage()->printBar()->openPreview();
+        if (!preview) return 1;
+        preview->resize(1100, 900);
+        ok = save(*preview, argv[1]);
     } else if (what == "ru") {
         w.show();
         auto* spans = w.findChild<ui::SpanPage*>("TSVnUsl");

@@ -20,6 +20,7 @@
 
 #include "app/calculations.h"
 #include "app/edits.h"
+#include "app/output_guard.h"
 #include "app/span_commands.h"
 #include "engine/error.h"
 #include "engine/report.h"
@@ -28,6 +29,7 @@
 #include "model/numbers.h"
 #include "model/span_edits.h"
 #include "ui/main_window.h"
+#include "ui/report_print.h"
 #include "ui/session_events.h"
 #include "ui/study_view.h"
 #include "ui/thread_worker.h"
@@ -155,6 +157,10 @@ InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& a
     view_ = new StudyView;
     view_->setObjectName("RichEdit2");
     right->addWidget(view_, 1);
+    printBar_ = new ReportPrintBar;
+    printBar_->setObjectName("PrintBarStudy");
+    printBar_->setOutputGuard([this](const std::filesystem::path& p) { return app::outputRefusal(session_, p); });
+    right->addWidget(printBar_);
     fileLabel_ = new QLabel;
     fileLabel_->setObjectName("LabelStudyFile");
     fileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -272,15 +278,18 @@ void InitialDataPage::showStudy(std::string bytes, bool complete) {
 void InitialDataPage::clearStudy() {
     studyLine_ = studySpan_ = 0;
     view_->setBytes({});
+    printBar_->clearDocument();
     fileLabel_->clear();
 }
 
 template <class Run>
-void InitialDataPage::runStudy(const Run& run) {
+void InitialDataPage::runStudy(const Run& run, const app::ReportHeading& heading) {
     if (!app::currentSpan(session_)) return;
     try {
         app::StudyFile r = run();
         showStudy(std::move(r.bytes), r.complete);
+        printBar_->setDocument([this, heading] { return print::studyDocument(heading, view_->bytes()); },
+                               qs(heading.fileStem));
     } catch (const app::InputRefused& e) {
         tell(asker_, qs(e.what()), Box::Error);
     } catch (const engine::EngineError&) {
@@ -291,11 +300,13 @@ void InitialDataPage::runStudy(const Run& run) {
 }
 
 void InitialDataPage::runSeries() {
-    runStudy([this] { return app::calculationSeries(session_, settings_, studyFile(), window_.worker()); });
+    runStudy([this] { return app::calculationSeries(session_, settings_, studyFile(), window_.worker()); },
+             app::seriesHeading(session_, settings_));
 }
 
 void InitialDataPage::runSweep() {
-    runStudy([this] { return app::latitudeSweep(session_, studyFile(), window_.worker()); });
+    runStudy([this] { return app::latitudeSweep(session_, studyFile(), window_.worker()); },
+             app::sweepHeading(session_));
 }
 
 bool InitialDataPage::shownPage() const { return window_.pages() && window_.pages()->currentWidget() == this; }

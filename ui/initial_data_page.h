@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/report_heading.h"
 #include "app/session.h"
 #include "engine/studies.h"
 #include "ui/qt_asker.h"
@@ -22,6 +23,7 @@ namespace ui {
 
 class TForm1;
 class StudyView;
+class ReportPrintBar;
 
 class InitialDataPage : public QWidget {
     Q_OBJECT
@@ -58,8 +60,9 @@ private:
     bool shownPage() const;
     void clearStudy();
     void showStudy(std::string bytes, bool complete);
+    // heading: what the printed table belongs to.
     template <class Run>
-    void runStudy(const Run& run);
+    void runStudy(const Run& run, const app::ReportHeading& heading);
 
     TForm1& window_;
     app::Session& session_;
@@ -77,6 +80,7 @@ private:
     QLineEdit* steps_[3] = {};
     int stepErrors_[3] = {};
     StudyView* view_ = nullptr;
+    ReportPrintBar* printBar_ = nullptr;
     QLabel* fileLabel_ = nullptr;
 };
 

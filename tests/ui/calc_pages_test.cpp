@@ -106,16 +106,27 @@ private slots:
                 QCOMPARE(d.chart().arrow(i)->head().width(), 8.0);
                 QCOMPARE(d.chart().arrow(i)->head().length(), 8.0);
             }
-            QCOMPARE(d.chart().label(SpanViewChart::SagLabel)->text(), qs(v.sag.label).trimmed());
-            QCOMPARE(d.chart().label(SpanViewChart::MidClearanceLabel)->text(), qs(v.midClearance.label).trimmed());
-            QCOMPARE(d.chart().label(SpanViewChart::MinClearanceLabel)->text(), qs(v.minClearance.label).trimmed());
+            // The values in metres.
+            QCOMPARE(d.chart().label(SpanViewChart::SagLabel)->text(), qs(v.sag.label).trimmed() + " м");
+            QCOMPARE(d.chart().label(SpanViewChart::MidClearanceLabel)->text(),
+                     qs(v.midClearance.label).trimmed() + " м");
+            QCOMPARE(d.chart().label(SpanViewChart::MinClearanceLabel)->text(),
+                     qs(v.minClearance.label).trimmed() + " м");
             QCOMPARE(d.chart().label(SpanViewChart::ObstacleLabel)->visible(), span == 4);
             if (span == 4)
-                QCOMPARE(d.chart().label(SpanViewChart::ObstacleLabel)->text(), qs(v.obstacle->label).trimmed());
+                QCOMPARE(d.chart().label(SpanViewChart::ObstacleLabel)->text(), qs(v.obstacle->label).trimmed() + " м");
 
-            // No title or legend; the heights read on both sides alike.
+            // A title says which span under which conditions; no legend; the heights read on
+            // both sides alike.
+            const model::TySpan& s = d.app->set.span(1, span);
+            QCOMPARE(
+                d.chart().title()->text(),
+                QStringLiteral("ВЛ 110 кВ ПС Северная-ПС Заречная, пролет %1 - %2: tв %3 °С, ветер %4 м/с, ток %5 А")
+                    .arg(qs(s.Nop1), qs(s.Nop2))
+                    .arg(double(s.Tvv))
+                    .arg(double(s.Vv))
+                    .arg(double(s.Iv)));
             QVERIFY(!d.chart().legend->visible());
-            QCOMPARE(d.chart().plotLayout()->elementCount(), 1);
             QVERIFY(d.chart().yAxis2->visible());
             QCOMPARE(d.chart().yAxis2->range(), d.chart().yAxis->range());
 
@@ -150,6 +161,20 @@ private slots:
         QCOMPARE(c.yAxis2->range(), c.yAxis->range());
         QTest::mouseDClick(&c, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         QCOMPARE(c.xAxis->range(), full);
+
+        // Zoomed far into a corner, every label still shows whole inside the plot.
+        for (const QCPRange& x : {QCPRange(0, 5), QCPRange(full.upper - 3, full.upper + 40)}) {
+            c.xAxis->setRange(x);
+            c.yAxis->setRange(c.yAxis->range().lower, c.yAxis->range().lower + 2);
+            c.replot();
+            const QRectF area = c.axisRect()->rect();
+            for (int l = 0; l < SpanViewChart::kLabelCount; ++l) {
+                QCPItemText* t = c.label(SpanViewChart::Label(l));
+                if (!t->visible()) continue;
+                const QRectF box = pixelRect(t);
+                QVERIFY2(area.adjusted(-1, -1, 1, 1).contains(box), qPrintable(t->text()));
+            }
+        }
     }
 
     void spanViewPictureIsWhiteBacked() {
@@ -308,6 +333,13 @@ private slots:
         QCOMPARE(p.spansGraph(0)->dataCount() + p.spansGraph(1)->dataCount(), 12);
         QCOMPARE(p.spansGraph(2)->dataCount(), 12);
         QVERIFY(d.w->lineCalcPage()->pendingCurves());
+        // Each plot names the line and the conditions, so its copies and files do too.
+        QCOMPARE(p.currentsTitle()->text(),
+                 QStringLiteral("ВЛ 110 кВ ПС Северная-ПС Заречная: допустимые токи при tв от −20 до +45 °С; "
+                                "ветер 1 м/с под углом 90°, ясно"));
+        QCOMPARE(p.spansTitle()->text(),
+                 QStringLiteral("ВЛ 110 кВ ПС Северная-ПС Заречная: ограничивающие токи пролетов при tв 25 °С, "
+                                "ветер 1 м/с под углом 90°, ясно, ток 450 А"));
         QCOMPARE(p.currentsGraph(0)->dataCount(), 0);
 
         // The currents when the plots are looked at.
