@@ -1,5 +1,6 @@
 // Renders a window of the program with the demo network into a PNG, without a display:
-//   uishot OUT.png [PAGE [SPAN] | preview [SPAN] | ru | import | catalogue | equipment | about | help | rating | rating-chart]
+//   uishot OUT.png [PAGE [SPAN] | preview [SPAN] | ru | import | catalogue | equipment | about | help |
+//                  rating | rating-chart]
 // PAGE is a page of the main window: 1 and 2 the span pages (page 2 with a calculation
 // series), 3 the span report of SPAN (default 1), 3v its span view, 4 the line report, 4g the
 // line's plots. preview: the print preview of the span report of SPAN (default 4). ru: the
