@@ -43,7 +43,8 @@ TFormSetPrep::TFormSetPrep(app::Session& session, SessionEvents& events, Asker& 
     grid_ = slotGrid("StringGridPrep", model_, false, asker_);
     grid_->setColumnHidden(ObstacleModel::KindNo, true);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(QFlag(Qt::AlignCenter | Qt::TextWordWrap)));
-    grid_->horizontalHeader()->setMinimumHeight(48);
+    // The longest caption wraps into four lines.
+    grid_->horizontalHeader()->setMinimumHeight(4 * grid_->horizontalHeader()->fontMetrics().lineSpacing() + 8);
     for (int c = 0; c < ObstacleModel::Count; ++c) grid_->setColumnWidth(c, c == ObstacleModel::Kind ? 170 : 130);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showKindOfCurrentRow(); });
     lay->addWidget(grid_, 1);

@@ -247,8 +247,10 @@ bool ObstacleModel::setData(const QModelIndex& index, const QVariant& value, int
     else
         refused = app::setObstacleValue(session_, row, obstacleFieldOf(c), static_cast<float>(value.toDouble()),
                                         ref()) == app::ObstacleEdit::DistanceRefused;
+    // The distance keeps the value it had when the editor opened, also when keystrokes before
+    // the refused one were taken.
+    if (refused) cancelCellEdit();
     refreshRow(index.row());
-    // The distance keeps its value; the editor is not left with the refused text.
     if (refused) emit message(qs(app::kObstacleDistanceRefused));
     return !refused;
 }

@@ -293,10 +293,12 @@ private slots:
         // A distance not shorter than the span is refused.
         d.asker.asked.clear();
         const float L = d.span(11).Lpr;
+        typeIntoCell(o->grid(), m->index(1, ObstacleModel::Lprep), QStringLiteral("12"));
+        const QString kept = cell(m, 1, ObstacleModel::Lprep);
         typeIntoCell(o->grid(), m->index(1, ObstacleModel::Lprep), qs(model::fmt("%.2f", double(L))));
         QCOMPARE(d.asker.asked, QStringList{QStringLiteral("длина до препятствия не может превышать длину пролёта")});
-        QCOMPARE(d.span(11).Prep[2].Lprep, 0.f);
-        QCOMPARE(cell(m, 1, ObstacleModel::Lprep), QStringLiteral("0.00"));
+        QCOMPARE(d.span(11).Prep[2].Lprep, 12.f);
+        QCOMPARE(cell(m, 1, ObstacleModel::Lprep), kept);
         typeIntoCell(o->grid(), m->index(1, ObstacleModel::Lprep), qs(model::fmt("%.2f", double(L) - 0.01)));
         QCOMPARE(d.span(11).Prep[2].Lprep, float(std::stod(model::fmt("%.2f", double(L) - 0.01))));
         // Ten at most.
