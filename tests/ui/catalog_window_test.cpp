@@ -202,6 +202,40 @@ private slots:
             QVERIFY(g->columnWidth(c) >= g->horizontalHeader()->sectionSizeHint(c));
     }
 
+    // Closing with edited rows asks; Отмена stays, Нет drops the edits, Да writes them.
+    void closingWithUnsavedRowsAsks() {
+        struct Case {
+            Answer answer;
+            bool closes;
+            float inMemory, onDisk;  // R20 of entry 3 afterwards; 0: as loaded
+        } cases[] = {{Answer::Cancel, false, 0.5f, 0}, {Answer::No, true, 0, 0}, {Answer::Yes, true, 0.5f, 0.5f}};
+        for (const auto& c : cases) {
+            CatWindow cw;
+            auto& w = *cw.w;
+            w.show();
+            auto* g = w.findChild<QTableView*>("StringGridCat");
+            w.editConductors();
+            QVERIFY(g->model()->setData(g->model()->index(2, 7), "0,5", Qt::EditRole));
+            cw.asker.answers = {c.answer};
+            cw.asker.asked.clear();
+            w.accept();
+            QCOMPARE(cw.asker.asked, QStringList{QStringLiteral("Изменения каталога не сохранены. Сохранить их?")});
+            QCOMPARE(w.isVisible(), !c.closes);
+            const float loaded = cw.loaded.Cat[3].R20;
+            QCOMPARE(cw.app.cats.conductors.Cat[3].R20, c.inMemory ? c.inMemory : loaded);
+            catalogs::Catalogues again;
+            catalogs::LoadCatalogues(again, cw.d.path, "glld.cat");
+            QCOMPARE(again.conductors.Cat[3].R20, c.onDisk ? c.onDisk : loaded);
+            // Without edits nothing is asked.
+            if (c.closes) {
+                cw.asker.asked.clear();
+                w.show();
+                w.accept();
+                QVERIFY(cw.asker.asked.isEmpty());
+            }
+        }
+    }
+
     void addedEntriesTakeEveryFieldAndNamelessOnesAreNotSaved() {
         CatWindow cw;
         auto& d = cw.d;
