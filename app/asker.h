@@ -10,7 +10,8 @@ namespace app {
 
 enum class Box { Custom, Confirmation, Error, Information, Warning };
 enum class Answer { Yes, No, Cancel, Ok };
-enum class Buttons { Ok, Yes, YesNo, YesCancel, YesNoCancel, OkCancel };
+// YesNoDefaultNo: for what cannot be taken back (deleting a file), Enter answers No.
+enum class Buttons { Ok, Yes, YesNo, YesCancel, YesNoCancel, OkCancel, YesNoDefaultNo };
 
 class Asker {
 public:

@@ -34,17 +34,27 @@ std::vector<Message> calculationRefusal(const Session& s, const std::vector<std:
     return {{inputProblemsText(problems), MessageKind::Error}};
 }
 
-model::TyLine* currentLine(Session& s) {
+const model::TyLine* currentLine(const Session& s) {
     if (s.set.CurLine < 1 || s.set.CurLine > s.set.LineCount) return nullptr;
     return &s.set.line(s.set.CurLine);
 }
 
-model::TySpan* currentSpan(Session& s) {
-    model::TyLine* line = currentLine(s);
+const model::TySpan* currentSpan(const Session& s) {
+    const model::TyLine* line = currentLine(s);
     if (!line) return nullptr;
     const int k = s.set.CurSpan[s.set.CurLine];
     if (k < 1 || k > line->SpanCount) return nullptr;
     return &line->Spans[std::size_t(k)];
+}
+
+std::string spanName(const model::TySpan& span) {
+    return model::trimmed(span.Nop1) + " - " + model::trimmed(span.Nop2);
+}
+
+std::string lineName(const model::TyLine& line, int number) {
+    const std::string from = model::trimmed(line.NameFrom), to = model::trimmed(line.NameTo);
+    if (from.empty() && to.empty()) return std::to_string(number);
+    return std::to_string(number) + " (" + from + " - " + to + ")";
 }
 
 namespace {
@@ -83,33 +93,38 @@ void guardReport(const engine::Report& r, Result& out) {
 }  // namespace
 
 SpanCalculation calculateSpan(Session& s, Asker& asker) {
-    model::TyLine* line = currentLine(s);
-    model::TySpan* span = currentSpan(s);
+    const model::TyLine* line = currentLine(s);
+    const model::TySpan* span = currentSpan(s);
     if (!line) return {};
     if (!span) return {{{measure::kCreateSpan, MessageKind::Confirmation}}, std::nullopt};
     if (auto refused = calculationRefusal(s, spanProblems(s, *span, engine::kRecomputingInputs)); !refused.empty())
         return {refused, std::nullopt};
-    auto out = fromFlow(measure::spanCalculation(*line, *span, s.context(), questionOf(asker)));
-    s.markModified();  // the initial state was recomputed
+    // On a copy: the recomputed initial state goes into the span as one command.
+    model::TySpan work = *span;
+    auto out = fromFlow(measure::spanCalculation(*line, work, s.context(), questionOf(asker)));
+    const int l = s.set.CurLine, k = s.set.CurSpan[l];
+    s.editSpan("Расчёт пролёта " + spanName(work), l, k, [&](model::TySpan& live) { live = std::move(work); });
     if (out.report) guardReport(out.report->report, out);
     return out;
 }
 
 SpanCalculation reportSpan(Session& s) {
-    model::TyLine* line = currentLine(s);
-    model::TySpan* span = currentSpan(s);
+    const model::TyLine* line = currentLine(s);
+    const model::TySpan* span = currentSpan(s);
     if (!line || !span) return {};
     if (auto refused = calculationRefusal(s, spanProblems(s, *span, engine::kStoredStateReportInputs));
         !refused.empty())
         return {refused, std::nullopt};
-    auto out = fromFlow(measure::spanReportFromStoredState(*line, *span, s.context()));
+    // The report reads the stored state; the profile upkeep around it leaves the span as it was.
+    model::TySpan work = *span;
+    auto out = fromFlow(measure::spanReportFromStoredState(*line, work, s.context()));
     if (out.report) guardReport(out.report->report, out);
     return out;
 }
 
 LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs) {
     LineCalculation out;
-    model::TyLine* line = currentLine(s);
+    const model::TyLine* line = currentLine(s);
     if (!line) return out;
     out.messages = calculationRefusal(s, engine::lineInputProblems(*line, s.set.CurLine, engine::kRecomputingInputs));
     if (!out.messages.empty()) return out;
@@ -129,8 +144,8 @@ LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs
         return out;
     }
     // The spans' recomputed initial states stay, as after any calculation.
-    *line = std::move(copy);
-    s.markModified();
+    s.editLine("Расчёт ВЛ " + lineName(*line, s.set.CurLine), s.set.CurLine,
+               [&](model::TyLine& live) { live = std::move(copy); });
     out.messages = std::move(result.messages);
     out.report = std::move(result.report);
     if (out.report) guardReport(out.report->report, out);
@@ -218,7 +233,7 @@ StudyFile runStudy(Session& s, const std::filesystem::path& file, Worker& worker
     problems.insert(problems.begin(), spanOwn.begin(), spanOwn.end());
     if (!problems.empty()) throw InputRefused(std::move(problems));
     const model::TySpan span = *current;
-    const float TDop = s.config.TDop;
+    const float TDop = s.context().TDop;
     worker.run([&](engine::Progress& p) {
         // The file is written from the buffer as the rows come in, while the others are
         // still computed; it replaces the old one only when all went well.

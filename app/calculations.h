@@ -88,7 +88,11 @@ StudyFile calculationSeries(Session& s, const engine::SeriesSettings& settings, 
 StudyFile latitudeSweep(Session& s, const std::filesystem::path& file, Worker& worker, int jobs = 0);
 
 // The current line and span of the session, or null when there is none.
-model::TyLine* currentLine(Session& s);
-model::TySpan* currentSpan(Session& s);
+const model::TyLine* currentLine(const Session& s);
+const model::TySpan* currentSpan(const Session& s);
+
+// How a command names a span ("3 - 4") and a line ("2 (ПС А - ПС Б)") to the user.
+std::string spanName(const model::TySpan& span);
+std::string lineName(const model::TyLine& line, int number);
 
 }  // namespace app

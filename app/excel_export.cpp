@@ -65,6 +65,8 @@ bool adoptWireCounts(model::TyLine& to, const model::TyLine& from) {
     return true;
 }
 
+constexpr const char* kExportCommandName = "Выгрузка в Excel";
+
 bool openFileExists(const Session& s) {
     const std::filesystem::path file = s.openFile();
     std::error_code ec;
@@ -166,14 +168,14 @@ ExportCommand exportExcel(Session& s, Asker& asker, Worker& worker, ExportKind k
         for (const auto& m : res.messages) show(asker, m, prefix);
         return out;
     }
-    bool changed = false;
+    // One command, so one undo takes back what the export changed.
     if (kind == ExportKind::AllLines) {
-        for (int l = 1; l <= s.set.LineCount && l <= all.LineCount; ++l)
-            changed = adoptWireCounts(s.set.line(l), all.line(l)) || changed;
+        s.editLines(kExportCommandName, 1, s.set.LineCount, [&](model::LineSet& live) {
+            for (int l = 1; l <= live.LineCount && l <= all.LineCount; ++l) adoptWireCounts(live.line(l), all.line(l));
+        });
     } else {
-        changed = adoptWireCounts(s.set.line(s.set.CurLine), one);
+        s.editLine(kExportCommandName, s.set.CurLine, [&](model::TyLine& live) { adoptWireCounts(live, one); });
     }
-    if (changed) s.markModified();
     for (const auto& m : res.messages) show(asker, m, "");
     out.written = true;
     out.path = res.path;

@@ -116,16 +116,19 @@ ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
         try {
             s.open(file);  // as the main window opens a file: conductors refreshed, line 1 current
         } catch (const std::exception&) {
-            s.set = std::move(work);
-            s.config.FileName = file.string();
-            s.markSaved();
-            s.rememberStamp();
+            s.adopt(std::move(work.Lines), file);
         }
         if (st.lineFolder != s.lineFolder()) s.folder.LineFolder = st.lineFolder.string();
     } else {
-        s.set = std::move(work);
-        s.markSaved();
-        s.rememberStamp();  // the file is what the import wrote
+        // One command: an undo restores the network as it was before the import (the file
+        // keeps what the import wrote; undo never touches files).
+        s.editLines(kImportCommandName, 1, s.set.LineCount, [&](model::LineSet& live) {
+            live.Lines = std::move(work.Lines);
+            live.LineCount = work.LineCount;
+            live.CurLine = work.CurLine;
+            live.CurSpan = work.CurSpan;
+        });
+        s.networkWritten(file);  // the file is what the import wrote
     }
     rescanLineFolder(s);
     out.result = ImportConfirm::Loaded;

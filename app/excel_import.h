@@ -24,6 +24,8 @@ void showReadingMessages(const excel::ImportReading& reading, Asker& asker);
 // then becomes the line folder) when the line folder does not exist.
 std::filesystem::path importFolder(const Session& s);
 
+inline constexpr const char* kImportCommandName = "Импорт из Excel";
+
 enum class ImportConfirm {
     Stay,    // nothing happened; the dialog stays as it was (line ends exist, changes kept)
     Failed,  // the loading failed or was cancelled; nothing changed

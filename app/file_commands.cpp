@@ -8,15 +8,32 @@
 
 namespace app {
 
-std::string emptyFolderQuestion(const std::string& folder) {
-    return "В папке " + folder +
-           " отсутствуют файлы,(Yes - выбрать другую папку, No - Создать файл, Cansel - выйти из программы)";
+namespace {
+constexpr const char* kExitQuestion = " Вы действительно хотите выйти из программы? ";
+}  // namespace
+
+std::string saveChangesQuestion(const std::filesystem::path& file) {
+    if (file.empty()) return "Сохранить изменения?";
+    return "Сохранить изменения в «" + model::pathText(file.filename()) + "»?";
+}
+
+std::string deleteFileQuestion(const std::filesystem::path& file) {
+    return "Вы действительно хотите удалить файл «" + model::pathText(file.filename()) + "»?";
+}
+
+std::string emptyFolderQuestion(const std::string& folder, bool cancelLeaves) {
+    return "В папке " + folder + " отсутствуют файлы,(Да - выбрать другую папку, Нет - Создать файл, Отмена - " +
+           (cancelLeaves ? "выйти из программы)" : "вернуться к прежней папке)");
 }
 
 std::string changedOnDiskQuestion(const std::filesystem::path& file) {
     return "Файл " + model::pathText(file) +
            " изменён на диске после того, как был открыт (другой программой или командой). "
            "Записать поверх него данные из программы?";
+}
+
+std::string rememberedFileMessage(const std::filesystem::path& file, const std::string& reason) {
+    return "Не удалось открыть файл " + model::pathText(file) + ": " + reason;
 }
 
 namespace {
@@ -58,14 +75,116 @@ std::filesystem::path freeName(const std::filesystem::path& folder, const std::s
     return p;
 }
 
+// A new network of one default line written to file; the session takes it once it is.
+bool createFile(Session& s, Asker& asker, const std::filesystem::path& file) {
+    model::LineSet fresh;
+    fresh.NewSpanConductor = s.set.NewSpanConductor;
+    fresh.Now = s.set.Now;
+    try {
+        model::NewLineFile(fresh, file);
+    } catch (const std::exception& e) {
+        asker.tell(e.what(), Box::Error);
+        return false;
+    }
+    s.adopt(std::move(fresh.Lines), file);
+    return true;
+}
+
+enum class CheckMode { Startup, Choose, AfterDelete };
+enum class CheckResult { Ready, Unchanged, Cancelled };
+
+// The folder check proper. Cancel in the empty-folder question gives Cancelled.
+CheckResult checkFolder(Session& s, Asker& asker, const ImportHook& import, CheckMode mode) {
+    for (;;) {
+        s.scanFolder();
+        if (!s.fileList.empty()) break;
+        const Answer a = asker.ask(emptyFolderQuestion(model::pathText(s.lineFolder()), mode == CheckMode::Startup),
+                                   Box::Custom, Buttons::YesNoCancel);
+        if (a == Answer::Cancel) return CheckResult::Cancelled;
+        if (a == Answer::Yes) {
+            if (auto dir = asker.chooseFolder(kChooseFolderCaption, s.lineFolder())) {
+                s.folder.LineFolder = dir->string();
+                s.folder.FileIndex = 0;
+            }
+            continue;
+        }
+        if (asker.ask(kNewFileQuestion, Box::Custom, Buttons::YesNo) == Answer::Yes) {
+            // A new network of one line in the folder the question was about (the data
+            // folder when there is none); an existing file of that name is never written over.
+            std::filesystem::path folder = s.lineFolder();
+            std::error_code ec;
+            if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+                folder = s.dataFolder;
+                s.folder.LineFolder = folder.string();
+            }
+            const auto file = freeName(folder, kNewFileName);
+            if (!createFile(s, asker, file)) continue;
+            s.scanFolder();
+            s.folder.FileIndex = std::max(0, rowOf(s, file));
+            continue;
+        }
+        const bool byOne = asker.ask(kImportQuestion, Box::Custom, Buttons::YesNo) == Answer::Yes;
+        // The import writes and opens its own file; until it does, the open network stays.
+        if (import && import(byOne)) {
+            rescanLineFolder(s);
+            return CheckResult::Ready;
+        }
+    }
+    // At start the file remembered in ksr.cfg, when it is there; else the remembered row (a
+    // row beyond the list names no file: the first one then).
+    std::filesystem::path file;
+    std::error_code ec;
+    if (mode == CheckMode::Startup && !s.config.FileName.empty() &&
+        std::filesystem::is_regular_file(s.config.FileName, ec))
+        file = s.config.FileName;
+    if (file.empty()) {
+        if (s.folder.FileIndex < 0 || s.folder.FileIndex >= int(s.fileList.size())) s.folder.FileIndex = 0;
+        file = s.lineFolder() / s.fileList[std::size_t(s.folder.FileIndex)];
+    }
+    if (file == s.openFile()) return CheckResult::Ready;
+    try {
+        s.open(file);
+    } catch (const std::exception& e) {
+        // Nothing is open that was not read: the title names no file, and nothing is written
+        // over the file at exit.
+        asker.tell(mode == CheckMode::Startup ? rememberedFileMessage(file, e.what()) : std::string(e.what()),
+                   Box::Error);
+        return CheckResult::Unchanged;
+    }
+    rescanLineFolder(s);
+    return CheckResult::Ready;
+}
+
+FolderCheck folderCheckOf(CheckResult r) {
+    return r == CheckResult::Ready ? FolderCheck::Ready : FolderCheck::Unchanged;
+}
+
 }  // namespace
+
+void discardChanges(Session& s) {
+    if (!s.hasUnsavedChanges()) return;
+    if (s.rollBackToSaved()) return;
+    // The saved state is no longer in the history: the file is read again, or, without one,
+    // nothing is open.
+    const std::filesystem::path file = s.openFile();
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+        try {
+            s.open(file);
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+    s.close();
+}
 
 bool settleUnsavedChanges(Session& s, Asker& asker) {
     if (!s.hasUnsavedChanges()) return true;
-    switch (asker.ask(kSaveChangesQuestion, Box::Confirmation, Buttons::YesNoCancel)) {
+    switch (asker.ask(saveChangesQuestion(s.openFile()), Box::Confirmation, Buttons::YesNoCancel)) {
         case Answer::Yes:
             return save(s, asker);
         case Answer::No:
+            discardChanges(s);
             return true;
         default:
             return false;
@@ -103,15 +222,7 @@ bool newFile(Session& s, Asker& asker) {
     if (!settleUnsavedChanges(s, asker)) return false;
     auto name = asker.chooseLineFile(s.lineFolder(), false);
     if (!name) return false;
-    try {
-        model::NewLineFile(s.set, *name);
-    } catch (const std::exception& e) {
-        asker.tell(e.what(), Box::Error);
-        return false;
-    }
-    s.config.FileName = name->string();
-    s.markSaved();
-    s.rememberStamp();
+    if (!createFile(s, asker, *name)) return false;
     rescanLineFolder(s);
     return true;
 }
@@ -125,6 +236,13 @@ bool openWithDialog(Session& s, Asker& asker) {
     return true;
 }
 
+bool openPath(Session& s, Asker& asker, const std::filesystem::path& file) {
+    if (!settleUnsavedChanges(s, asker)) return false;
+    if (!tryOpen(s, asker, file)) return false;
+    rescanLineFolder(s);
+    return true;
+}
+
 bool openRow(Session& s, Asker& asker, int row) {
     if (row < 0 || row >= int(s.fileList.size())) return false;
     std::filesystem::path file;
@@ -134,6 +252,7 @@ bool openRow(Session& s, Asker& asker, int row) {
         asker.tell(e.what(), Box::Error);
         return false;
     }
+    if (file == s.openFile()) return false;
     if (!settleUnsavedChanges(s, asker)) return false;
     if (!tryOpen(s, asker, file)) return false;
     s.folder.FileIndex = row;
@@ -141,58 +260,27 @@ bool openRow(Session& s, Asker& asker, int row) {
 }
 
 FolderCheck checkLineFolder(Session& s, Asker& asker, const ImportHook& import) {
-    for (;;) {
-        s.scanFolder();
-        if (!s.fileList.empty()) break;
-        const Answer a = asker.ask(emptyFolderQuestion(s.lineFolder().string()), Box::Custom, Buttons::YesNoCancel);
-        if (a == Answer::Cancel) return FolderCheck::ExitProgram;
-        if (a == Answer::Yes) {
-            if (auto dir = asker.chooseFolder(kChooseFolderCaption, s.lineFolder()))
-                s.folder.LineFolder = dir->string();
-            continue;
-        }
-        if (asker.ask(kNewFileQuestion, Box::Custom, Buttons::YesNo) == Answer::Yes) {
-            // A new network of one line in the program's own folder; an existing file of
-            // that name is never written over.
-            s.folder.LineFolder = s.dataFolder.string();
-            const auto file = freeName(s.dataFolder, kNewFileName);
-            try {
-                model::NewLineFile(s.set, file);  // the set changes only once the file is written
-            } catch (const std::exception& e) {
-                asker.tell(e.what(), Box::Error);
-                continue;
-            }
-            s.config.FileName = file.string();
-            s.markSaved();
-            s.rememberStamp();
-            s.scanFolder();
-            s.folder.FileIndex = std::max(0, rowOf(s, file));
-            continue;
-        }
-        const bool byOne = asker.ask(kImportQuestion, Box::Custom, Buttons::YesNo) == Answer::Yes;
-        // The import writes and opens its own file; until it does, the open network stays.
-        if (import && import(byOne)) {
-            rescanLineFolder(s);
-            return FolderCheck::Ready;
-        }
-    }
-    // A remembered row beyond the list names no file: the first one is opened instead.
-    if (s.folder.FileIndex < 0 || s.folder.FileIndex >= int(s.fileList.size())) s.folder.FileIndex = 0;
-    const auto file = s.lineFolder() / s.fileList[std::size_t(s.folder.FileIndex)];
-    if (file == std::filesystem::path(s.openFile())) return FolderCheck::Ready;
-    return tryOpen(s, asker, file) ? FolderCheck::Ready : FolderCheck::Unchanged;
+    const CheckResult r = checkFolder(s, asker, import, CheckMode::Startup);
+    if (r == CheckResult::Cancelled) return FolderCheck::ExitProgram;
+    return folderCheckOf(r);
 }
 
 FolderCheck chooseFolder(Session& s, Asker& asker, const ImportHook& import) {
     if (!settleUnsavedChanges(s, asker)) return FolderCheck::Unchanged;
     auto dir = asker.chooseFolder(kChooseFolderCaption, s.lineFolder());
     if (!dir) return FolderCheck::Unchanged;
-    const std::string before = s.folder.LineFolder;
+    const model::FolderFile before = s.folder;
     s.folder.LineFolder = dir->string();
-    s.scanFolder();
     // Another folder starts at its first file.
-    if (s.folder.LineFolder != before) s.folder.FileIndex = 0;
-    return checkLineFolder(s, asker, import);
+    if (s.folder.LineFolder != before.LineFolder) s.folder.FileIndex = 0;
+    const CheckResult r = checkFolder(s, asker, import, CheckMode::Choose);
+    if (r == CheckResult::Cancelled) {
+        // Back to the folder of before; the open file never changed.
+        s.folder = before;
+        rescanLineFolder(s);
+        return FolderCheck::Unchanged;
+    }
+    return folderCheckOf(r);
 }
 
 FolderCheck deleteRow(Session& s, Asker& asker, int row, const ImportHook& import) {
@@ -204,12 +292,12 @@ FolderCheck deleteRow(Session& s, Asker& asker, int row, const ImportHook& impor
         asker.tell(e.what(), Box::Error);
         return FolderCheck::Unchanged;
     }
-    if (asker.ask(model::kDeleteQuestion, Box::Custom, Buttons::YesCancel) == Answer::Cancel)
+    if (asker.ask(deleteFileQuestion(file), Box::Confirmation, Buttons::YesNoDefaultNo) != Answer::Yes)
         return FolderCheck::Unchanged;
-    const bool isOpen = file == std::filesystem::path(s.openFile());
+    const bool isOpen = file == s.openFile();
     if (isOpen && s.hasUnsavedChanges()) {
         // The file goes; its changes can only be kept under another name.
-        switch (asker.ask(kSaveChangesQuestion, Box::Confirmation, Buttons::YesNoCancel)) {
+        switch (asker.ask(saveChangesQuestion(file), Box::Confirmation, Buttons::YesNoCancel)) {
             case Answer::Yes:
                 if (!saveAs(s, asker)) return FolderCheck::Unchanged;
                 break;
@@ -225,13 +313,16 @@ FolderCheck deleteRow(Session& s, Asker& asker, int row, const ImportHook& impor
         asker.tell(e.what(), Box::Error);
         return FolderCheck::Unchanged;
     }
-    if (file != std::filesystem::path(s.openFile())) {
+    if (file != s.openFile()) {
         rescanLineFolder(s);
         return FolderCheck::Ready;
     }
     s.close();
-    return checkLineFolder(s, asker, import);
+    // With nothing open, Отмена of an empty folder leaves the window as it is.
+    return folderCheckOf(checkFolder(s, asker, import, CheckMode::AfterDelete));
 }
+
+int openFileRow(const Session& s) { return rowOf(s, s.openFile()); }
 
 void rescanLineFolder(Session& s) {
     s.scanFolder();
@@ -239,29 +330,25 @@ void rescanLineFolder(Session& s) {
 }
 
 bool saveOnExit(Session& s, Asker& asker) {
-    bool write = !s.openFile().empty();
-    if (write && s.changedOnDisk()) {
-        // Nothing of ours to keep: the newer file stays as the other program wrote it.
-        if (!s.hasUnsavedChanges())
-            write = false;
-        else
-            switch (asker.ask(changedOnDiskQuestion(s.openFile()), Box::Confirmation, Buttons::YesNoCancel)) {
-                case Answer::Yes:
-                    break;
-                case Answer::No:
-                    write = false;
-                    break;
-                default:
-                    return false;
-            }
-    }
-    if (write) {
-        try {
-            s.saveTo(s.openFile());
-        } catch (const std::exception& e) {
-            asker.tell(e.what(), Box::Error);
-            return false;
+    if (s.hasUnsavedChanges()) {
+        switch (asker.ask(saveChangesQuestion(s.openFile()), Box::Confirmation, Buttons::YesNoCancel)) {
+            case Answer::Yes:
+                if (s.openFile().empty()) {
+                    if (!saveAs(s, asker)) return false;
+                } else {
+                    if (s.changedOnDisk() && asker.ask(changedOnDiskQuestion(s.openFile()), Box::Confirmation,
+                                                       Buttons::YesNo) != Answer::Yes)
+                        return false;
+                    if (!trySave(s, asker, s.openFile())) return false;
+                }
+                break;
+            case Answer::No:
+                break;
+            default:
+                return false;
         }
+    } else if (asker.ask(kExitQuestion, Box::Confirmation, Buttons::YesNo) != Answer::Yes) {
+        return false;
     }
     try {
         s.saveConfig();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history.h"
 #include "catalogs/catalogues.h"
 #include "engine/context.h"
 #include "model/config.h"
@@ -17,18 +18,29 @@
 
 namespace app {
 
+struct BatchLoad;
+class Session;
+BatchLoad openBatchSession(Session& s, const std::filesystem::path& lineFile, int rulesEdition);
+BatchLoad openBatchCatalogues(Session& s, int rulesEdition);
+
 class Session {
 public:
     // programFolder: where the reference files were installed; dataFolder: where settings
     // and catalogues are read and written.
     Session(std::filesystem::path programFolder, std::filesystem::path dataFolder);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     std::filesystem::path programFolder, dataFolder;
-    model::Config config;               // FileName is the open file; empty when none is open
+    // FileName is the file remembered for the next start (written to ksr.cfg at exit); the
+    // file the network came from is openFile().
+    model::Config config;
     model::FolderFile folder;           // LineFolder as stored (may be relative), FileIndex
     std::vector<std::string> fileList;  // "*.ksr" names of the line folder
-    catalogs::Catalogues cats;
-    model::LineSet set;
+    // The network and the catalogues, to read. They change only through the edits below,
+    // each of which is a command of the history.
+    const catalogs::Catalogues& cats = cats_;
+    const model::LineSet& set = set_;
     bool twoPointMethod = false;  // "По двум замерам"
     // "Учитывать температуру воздуху,  скорость и направление ветра" of page "Исходные
     // данные": the Excel export computes the line at clear sky and 0.6 m/s across it
@@ -52,52 +64,113 @@ public:
     // The line folder as a path: a relative one (as the build writes it) is taken from the
     // data folder, or the program folder when it is not found there.
     std::filesystem::path lineFolder() const;
-    std::filesystem::path openFile() const { return config.FileName; }
+    // The file the network was read from or last saved to; empty when none is open.
+    const std::filesystem::path& openFile() const { return openFile_; }
 
     // Reads ksr.cfg and LODL.txt (defaults written when missing) and scans the folder.
     void loadConfig();
     void saveConfig() const;
     // Loads the three catalogues of the rules edition in force; returns the messages of
-    // damaged files.
+    // damaged files. Edits of the catalogues still in the history are forgotten.
     std::vector<std::string> loadCatalogues();
     std::vector<std::string> setRulesEdition(int edition);
     void scanFolder();
 
-    // Unsaved changes. Edits mark the set modified at once (the title shows it); whether
-    // it really differs from the file is decided by comparing with what was opened or
-    // saved, so a calculation that stored the same stress asks nothing.
-    void markModified() { setDirty(true); }
-    bool modifiedMark() const { return dirty_; }
-    bool hasUnsavedChanges();
-    // The set now equals the open file (after opening or saving it).
-    void markSaved();
-    // Told whenever the modified mark or the open file changes (the window's title).
-    std::function<void()> onStateChanged;
+    // ---- The open file
 
-    // Replaces the line set by the file (conductors refreshed from the catalogue). A file
+    // Replaces the network by the file (conductors refreshed from the catalogue). A file
     // that cannot be read throws and leaves everything as it was.
     void open(const std::filesystem::path& file);
-    // Writes the set to file atomically, holding the line file lock; it becomes the open file.
+    // Takes lines as the network just written to file (a new file, an import's file).
+    void adopt(std::vector<model::TyLine> lines, const std::filesystem::path& file);
+    // Writes the network to file atomically, holding the line file lock; it becomes the
+    // open file and the network counts as saved.
     void saveTo(const std::filesystem::path& file);
+    // Another command wrote the network to file (an import into the open network): it is
+    // the open file and the network counts as saved.
+    void networkWritten(const std::filesystem::path& file);
+    // Nothing is open any more: an empty network and no file.
+    void close();
+    // The network differs from the open file: a command since it was opened or saved changed it.
+    bool hasUnsavedChanges() const { return history_.modified(Document::Network); }
+    // The same for a catalogue in memory and its file.
+    bool catalogueModified(Document d) const { return history_.modified(d); }
+    // The catalogue in memory now equals its file (after saving it).
+    void markCatalogueSaved(Document d);
+    // The catalogue goes back to what its file holds (its edits taken back, or the files read again).
+    void revertCatalogue(Document d);
     // The open file was changed on disk (by another program or command) since it was
     // opened or last saved here; false when it is gone or nothing is open.
     bool changedOnDisk() const;
-    // The open file as it is on disk now is the one the set came from.
-    void rememberStamp();
-    // Nothing is open any more: an empty set and no file name.
-    void close();
     // False when path was not read correctly at start-up and must not be replaced.
     bool mayWrite(const std::filesystem::path& path) const;
 
-private:
-    void setDirty(bool d);
-    bool dirty_ = false;
-    std::uint64_t savedDigest_ = 0;
-    std::optional<model::FileStamp> stamp_;  // of the open file when it was opened or saved
-};
+    // The clock new measurements are dated by (days since 1899-12-30); tests fix it.
+    void setClock(std::function<double()> now) { set_.Now = std::move(now); }
 
-// A fingerprint of the line set as the file would hold it.
-std::uint64_t lineSetDigest(const model::LineSet& set);
+    // ---- Navigation (not an edit: the file does not hold it)
+
+    // Makes line l current (nothing outside 1..LineCount).
+    void setCurrentLine(int l);
+    // Makes span k (clamped to 1..SpanCount) current in line l (the current line when 0).
+    void setCurrentSpan(int k, int l = 0);
+
+    // ---- Edits. Each runs edit on the live records and keeps a command in the history
+    // when something changed; it returns whether something did. name is what "Отменить"
+    // shows. An exception from edit leaves the records as they were and passes on.
+
+    // Span k of line l. mergeKey: keystrokes typed into one field become one command.
+    bool editSpan(std::string name, int l, int k, const std::function<void(model::TySpan&)>& edit,
+                  std::string mergeKey = {});
+    // Spans ks of line l, each given to edit with its number.
+    bool editSpans(std::string name, int l, const std::vector<int>& ks,
+                   const std::function<void(model::TySpan&, int k)>& edit);
+    // The whole of line l: its fields and its spans, their number too.
+    bool editLine(std::string name, int l, const std::function<void(model::TyLine&)>& edit);
+    // Lines first..first+count-1 of the network, which edit may replace by any number of
+    // lines (add, insert, delete, move; the whole network with first 1 and count LineCount).
+    bool editLines(std::string name, int first, int count, const std::function<void(model::LineSet&)>& edit);
+    // A catalogue in memory (d: Conductors, Clearances or Equipment).
+    bool editCatalogue(std::string name, Document d, const std::function<void(catalogs::Catalogues&)>& edit);
+
+    // ---- History
+
+    const History& history() const { return history_; }
+    // Take back the last command, or do again the one taken back; false when there is none.
+    bool undo();
+    bool redo();
+    // A field being typed into was left.
+    void sealTyping() { history_.seal(); }
+    // Rolls back every command since mark (a window's "Отмена"); false when it cannot.
+    bool rollBackTo(std::uint64_t mark);
+    // Takes back the network's commands since it was saved (its file's state again); false
+    // when they are no longer held.
+    bool rollBackToSaved();
+
+    // ---- Who is told about changes
+
+    using Listener = std::function<void(const Change&)>;
+    int subscribe(Listener l);
+    void unsubscribe(int id);
+    // Tells every listener (the commands do; so does a change of the open file).
+    void notify(const Change& c) const;
+
+private:
+    friend struct SessionAccess;
+    friend BatchLoad openBatchSession(Session&, const std::filesystem::path&, int);
+    friend BatchLoad openBatchCatalogues(Session&, int);
+    bool record(std::unique_ptr<Command> c);
+    void showSwapped(const Command& c);
+    void takeNetwork(model::LineSet&& next, const std::filesystem::path& file);
+
+    model::LineSet set_;
+    catalogs::Catalogues cats_;
+    History history_;
+    std::filesystem::path openFile_;
+    std::optional<model::FileStamp> stamp_;  // of the open file when it was opened or saved
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextListener_ = 1;
+};
 
 // The batch tool's session: the data folder's configuration (read only) and catalogues,
 // and the line file, conductors refreshed. Missing clearance tables and a damaged conductor

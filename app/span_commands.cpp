@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/calculations.h"
+#include "app/edits.h"
 #include "engine/error.h"
 #include "engine/ground_profile.h"
 #include "engine/measurements.h"
@@ -14,6 +15,30 @@
 #include "measure/initial_state.h"
 
 namespace app {
+
+namespace {
+
+// The span list operations of the model work on a line set; a set holding only the line
+// (moved in and back) stands in for the session's.
+model::LineSet lineSetOf(const Session& s, int l, model::TyLine& line) {
+    model::LineSet one;
+    one.Lines.resize(std::size_t(l) + 1);
+    one.LineCount = l;
+    one.CurLine = l;
+    one.CurSpan = s.set.CurSpan;
+    one.NewSpanConductor = s.set.NewSpanConductor;
+    one.Now = s.set.Now;
+    one.Lines[std::size_t(l)] = std::move(line);
+    return one;
+}
+
+// Returns the span the operation made current.
+int giveBack(model::LineSet& one, int l, model::TyLine& line) {
+    line = std::move(one.Lines[std::size_t(l)]);
+    return one.CurSpan[l];
+}
+
+}  // namespace
 
 bool SpanBuffer::copy(Session& s) {
     const model::TySpan* span = currentSpan(s);
@@ -23,136 +48,128 @@ bool SpanBuffer::copy(Session& s) {
 }
 
 bool SpanBuffer::paste(Session& s) {
-    model::TySpan* span = currentSpan(s);
-    if (!span_ || !span) return false;
-    if (*span != *span_) {
-        *span = *span_;
-        s.markModified();
-    }
+    if (!span_ || !currentSpan(s)) return false;
+    replaceSpan(s, *span_);
     return true;
 }
 
 void addSpan(Session& s) {
+    const int l = s.set.CurLine;
     if (!currentLine(s)) return;
-    model::AddSpan(s.set, s.set.CurLine);
-    s.markModified();
+    int cur = 0;
+    s.editLine("Добавление пролёта в линию " + std::to_string(l), l, [&](model::TyLine& line) {
+        model::LineSet one = lineSetOf(s, l, line);
+        model::AddSpan(one, l);
+        cur = giveBack(one, l, line);
+    });
+    s.setCurrentSpan(cur, l);
 }
 
 void insertSpan(Session& s) {
-    model::TyLine* line = currentLine(s);
+    const model::TyLine* line = currentLine(s);
     if (!line) return;
-    const int k = std::clamp(s.set.CurSpan[s.set.CurLine], 1, line->SpanCount + 1);
-    model::InsertSpan(s.set, s.set.CurLine, k);
-    s.markModified();
+    const int l = s.set.CurLine;
+    const int k = std::clamp(s.set.CurSpan[l], 1, line->SpanCount + 1);
+    int cur = 0;
+    s.editLine("Вставка пролёта в линию " + std::to_string(l), l, [&](model::TyLine& live) {
+        model::LineSet one = lineSetOf(s, l, live);
+        model::InsertSpan(one, l, k);
+        cur = giveBack(one, l, live);
+    });
+    s.setCurrentSpan(cur, l);
 }
 
 bool deleteSpan(Session& s, Asker& asker) {
     if (asker.ask(kDeleteItemQuestion, Box::Confirmation, Buttons::YesCancel) != Answer::Yes) return false;
-    model::TyLine* line = currentLine(s);
-    if (!line || !currentSpan(s)) return false;
-    const int before = line->SpanCount;
-    model::DeleteSpan(s.set, s.set.CurLine, s.set.CurSpan[s.set.CurLine]);
-    if (line->SpanCount != before) s.markModified();
+    const model::TySpan* span = currentSpan(s);
+    if (!span) return false;
+    const int l = s.set.CurLine, k = s.set.CurSpan[l];
+    int cur = 0;
+    s.editLine("Удаление пролёта " + spanName(*span), l, [&](model::TyLine& live) {
+        model::LineSet one = lineSetOf(s, l, live);
+        model::DeleteSpan(one, l, k);
+        cur = giveBack(one, l, live);
+    });
+    s.setCurrentSpan(cur, l);
     return true;
 }
 
-void selectSpan(Session& s, int k) {
-    const model::TyLine* line = currentLine(s);
-    if (!line || line->SpanCount < 1) return;
-    s.set.CurSpan[s.set.CurLine] = std::clamp(k, 1, line->SpanCount);
-}
+void selectSpan(Session& s, int k) { s.setCurrentSpan(k); }
 
-bool copyToAllSpans(Session& s, model::SpanGroup group) {
-    model::TyLine* line = currentLine(s);
-    if (!line || !currentSpan(s)) return false;
-    if (!model::copyToAllSpans(*line, s.set.CurSpan[s.set.CurLine], group)) return false;
-    s.markModified();
-    return true;
+void selectLine(Session& s, int line) {
+    if (line < 1 || line > s.set.LineCount) return;
+    s.setCurrentLine(line);
+    if (!s.calculationBlocked()) {
+        model::TyLine work = s.set.line(line);
+        if (measure::refreshLineStresses(work, s.cats.clearances, s.context().TDop) > 0)
+            s.editLine("Пересчёт напряжений " + lineName(work, line), line,
+                       [&](model::TyLine& live) { live = std::move(work); });
+    }
+    s.setCurrentSpan(1, line);
 }
 
 namespace {
 
-// Marks the session modified when the span differs from what it was.
-bool settle(Session& s, const model::TySpan& before, const model::TySpan& after) {
-    if (before == after) return false;
-    s.markModified();
-    return true;
+// Runs a calculation on a copy of the current span and keeps what it changed as one
+// command; an error leaves the span as it was and passes on.
+template <class Calc>
+bool recalculate(Session& s, const std::string& what, Calc&& calc) {
+    const model::TySpan* span = currentSpan(s);
+    if (!span) return false;
+    model::TySpan work = *span;
+    calc(work);
+    const int l = s.set.CurLine, k = s.set.CurSpan[l];
+    return s.editSpan(what + " " + spansName(s.set.line(l), {k}), l, k,
+                      [&](model::TySpan& live) { live = std::move(work); });
 }
 
 }  // namespace
 
 bool refreshSpanStress(Session& s, int k) {
-    model::TySpan* span = currentSpan(s);
-    if (!span) return false;
-    const model::TySpan before = *span;
     const engine::CalcContext ctx = s.context();
-    bool failed = false;
-    {
-        // The limit message of the profile upkeep is ignored like every error here.
-        engine::GroundProfileScope profile(*span, ctx.twoPointMethod);
-        try {
-            measure::restoreTvF1(*span);
-            measure::measurementTemperature(*span, k);
-            measure::BitBtnRsNuClick2(*span, ctx);
-        } catch (const std::exception&) {
-            failed = true;
-        }
-    }
-    if (failed) {
-        *span = before;
+    try {
+        return recalculate(s, "Пересчёт напряжения", [&](model::TySpan& span) {
+            // The limit message of the profile upkeep is ignored like every error here.
+            engine::GroundProfileScope profile(span, ctx.twoPointMethod);
+            measure::restoreTvF1(span);
+            measure::measurementTemperature(span, k);
+            measure::BitBtnRsNuClick2(span, ctx);
+        });
+    } catch (const std::exception&) {
         return false;
     }
-    return settle(s, before, *span);
-}
-
-bool editMeasurement(Session& s, int k, model::ZamField f, float value) {
-    model::TySpan* span = currentSpan(s);
-    if (!span) return false;
-    const model::TySpan before = *span;
-    model::setMeasurementValue(*span, k, f, value);
-    span->Zam[k].Sag = static_cast<float>(engine::measuredSagAt(*span, k));
-    return settle(s, before, *span);
 }
 
 bool measurementTemperature(Session& s, int k) {
-    model::TySpan* span = currentSpan(s);
-    if (!span) return false;
-    const model::TySpan before = *span;
-    measure::measurementTemperature(*span, k);
-    return settle(s, before, *span);
+    return recalculate(s, "Расчёт температуры провода",
+                       [&](model::TySpan& span) { measure::measurementTemperature(span, k); });
 }
 
 std::optional<std::string> calculateInitialState(Session& s) {
-    model::TySpan* span = currentSpan(s);
-    if (!span) return std::nullopt;
-    const model::TySpan before = *span;
     std::optional<std::string> said;
     try {
-        said = measure::calculateInitialState(*span, s.context());
+        recalculate(s, "Расчёт начальных условий",
+                    [&](model::TySpan& span) { said = measure::calculateInitialState(span, s.context()); });
     } catch (const engine::EngineError&) {
-        *span = before;
         said = engine::kCalcErrorMessage;
     }
-    settle(s, before, *span);
     return said;
 }
 
 void openInitialConditions(Session& s) {
-    model::TySpan* span = currentSpan(s);
-    if (!span) return;
-    const model::TySpan before = *span;
-    measure::restoreTvF1(*span);
-    try {
-        measure::calculateInitialState(*span, s.context());
-    } catch (const engine::EngineError&) {
-        // The window opens with the state the span had.
-    }
-    settle(s, before, *span);
+    recalculate(s, "Расчёт начальных условий", [&](model::TySpan& span) {
+        measure::restoreTvF1(span);
+        try {
+            measure::calculateInitialState(span, s.context());
+        } catch (const engine::EngineError&) {
+            // The window opens with the state the span had.
+        }
+    });
 }
 
 FullCalculation fullCalculation(Session& s, Worker& worker, int jobs) {
     FullCalculation out;
-    model::TyLine* line = currentLine(s);
+    const model::TyLine* line = currentLine(s);
     if (!line) return out;
     // The worker computes on copies; each finished span goes back into the line.
     const engine::CalcContext ctx = s.context();
@@ -179,14 +196,11 @@ FullCalculation fullCalculation(Session& s, Worker& worker, int jobs) {
     } catch (const engine::EngineError&) {
         failed = true;
     }
-    bool changed = false;
-    for (int i = 0; i < n; ++i) {
-        model::TySpan& span = line->Spans[std::size_t(i) + 1];
-        if (!done[std::size_t(i)] || span == spans[std::size_t(i)]) continue;
-        span = std::move(spans[std::size_t(i)]);
-        changed = true;
-    }
-    if (changed) s.markModified();
+    // What finished goes into the line as one command.
+    s.editLine("Полный расчёт " + lineName(*line, s.set.CurLine), s.set.CurLine, [&](model::TyLine& live) {
+        for (int i = 0; i < n; ++i)
+            if (done[std::size_t(i)]) live.Spans[std::size_t(i) + 1] = std::move(spans[std::size_t(i)]);
+    });
     if (failed) out.error = engine::kCalcErrorMessage;
     return out;
 }

@@ -38,9 +38,9 @@ void insertSpan(Session& s);
 bool deleteSpan(Session& s, Asker& asker);
 // Makes span k (within 1..SpanCount) the current span of the current line.
 void selectSpan(Session& s, int k);
-
-// Copies a group of the current span to every span of the current line.
-bool copyToAllSpans(Session& s, model::SpanGroup group);
+// Makes line current as a row of the line list does: the stress refresh of its spans (one
+// command when it changed a span), then its span 1 current.
+void selectLine(Session& s, int line);
 
 // The stress refresh of the span display: with the profile extended by the obstacle and
 // measurement points, the sag of measurement 1, the conductor temperature of measurement k
@@ -50,8 +50,6 @@ bool refreshSpanStress(Session& s, int k);
 
 // ---- The initial-conditions window
 
-// A number typed into the measurement grid, then the sag of measurement k from it.
-bool editMeasurement(Session& s, int k, model::ZamField f, float value);
 // "Расчёт температуры провода" of measurement k (1 when 0).
 bool measurementTemperature(Session& s, int k);
 // "Расчёт": the initial state from the measurements. Returns what to tell the user: the

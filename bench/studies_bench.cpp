@@ -30,10 +30,7 @@ void BM_SeriesCommand(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / ("ksr_series_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     app::Session s(dir, dir);
-    s.set.Lines.resize(2);
-    s.set.Lines[1] = fixtures::line110();
-    s.set.LineCount = 1;
-    s.set.CurLine = 1;
+    s.adopt({model::TyLine{}, fixtures::line110()}, {});
     app::InPlaceWorker worker;
     for (auto _ : state) {
         auto r = app::calculationSeries(s, kMillion, dir / "111.txt", worker);

@@ -1,5 +1,6 @@
 #include "catalogs/clearance_catalog.h"
 
+#include "catalogs/catalogue_ranges.h"
 #include "model/bytes.h"
 #include "model/files.h"
 
@@ -56,11 +57,14 @@ bool LoadClearanceCatalogue(ClearanceTables& t, const std::filesystem::path& pat
     } catch (const model::FileError&) {
         return false;
     }
-    t = parseClearanceCatalog(bytes, model::pathText(path), t);
+    auto parsed = parseClearanceCatalog(bytes, model::pathText(path), t);
+    if (auto p = clearanceTablesProblem(parsed)) throw model::FormatError(model::pathText(path) + ": " + *p);
+    t = parsed;
     return true;
 }
 
 void SaveClearanceCatalogue(const std::filesystem::path& path, const ClearanceTables& t) {
+    if (auto p = clearanceTablesProblem(t)) throw model::FileError("cannot save " + model::pathText(path) + ": " + *p);
     model::writeFileAtomically(path, serializeClearanceCatalog(t));
 }
 

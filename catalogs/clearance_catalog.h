@@ -34,7 +34,8 @@ ClearanceTables parseClearanceCatalog(std::span<const std::uint8_t> bytes, const
 std::vector<std::uint8_t> serializeClearanceCatalog(const ClearanceTables& t);
 
 // False, leaving t unchanged, when the file cannot be opened; FormatError or
-// model::FileRefused when damaged.
+// model::FileRefused when damaged (a number outside its plausible range too). Saving
+// refuses (FileError) tables that would not load.
 bool LoadClearanceCatalogue(ClearanceTables& t, const std::filesystem::path& path);
 void SaveClearanceCatalogue(const std::filesystem::path& path, const ClearanceTables& t);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "catalogs/catalogue_ranges.h"
 #include "model/bytes.h"
 #include "model/files.h"
 #include "model/format.h"
@@ -67,11 +68,16 @@ bool LoadConductorCatalogue(ConductorCatalog& cat, const std::filesystem::path& 
     } catch (const model::FileError&) {
         return false;
     }
-    cat = parseConductorCatalog(bytes, model::pathText(path));
+    auto parsed = parseConductorCatalog(bytes, model::pathText(path));
+    if (auto p = conductorCatalogueProblem(parsed)) throw model::FormatError(model::pathText(path) + ": " + *p);
+    cat = std::move(parsed);
     return true;
 }
 
 void SaveConductorCatalogue(const std::filesystem::path& path, const ConductorCatalog& cat) {
+    // A catalogue that could not be loaded again is not written.
+    if (auto p = conductorCatalogueProblem(cat))
+        throw model::FileError("cannot save " + model::pathText(path) + ": " + *p);
     model::writeFileAtomically(path, serializeConductorCatalog(cat));
 }
 

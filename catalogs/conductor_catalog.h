@@ -25,6 +25,7 @@ struct ConductorCatalog {
     model::Arr<float, 1, kMaxCat> CatFrz;  // breaking force, N
     model::Arr<float, 1, kMaxCat> CatSAl;  // actual aluminium section, mm²
     model::Arr<float, 1, kMaxCat> CatSSt;  // actual steel section, mm²
+    bool operator==(const ConductorCatalog&) const = default;
 };
 
 // Reads a catalogue image (steps before sorting); throws FormatError when the file is
@@ -34,7 +35,8 @@ std::vector<std::uint8_t> serializeConductorCatalog(const ConductorCatalog& c);
 
 // Loads path into cat. Returns false, leaving cat unchanged, when the file cannot be
 // opened; throws FormatError or model::FileRefused (no regular file, longer than a
-// catalogue can be), leaving cat unchanged, when it is damaged. Not sorted.
+// catalogue can be, a number outside its plausible range), leaving cat unchanged, when it
+// is damaged. Not sorted. Saving refuses (FileError) a catalogue that would not load.
 bool LoadConductorCatalogue(ConductorCatalog& cat, const std::filesystem::path& path);
 void SaveConductorCatalogue(const std::filesystem::path& path, const ConductorCatalog& cat);
 

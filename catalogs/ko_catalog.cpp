@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogs/catalogue_ranges.h"
 #include "model/bytes.h"
 #include "model/files.h"
 #include "model/numbers.h"
@@ -33,10 +34,17 @@ std::vector<std::uint8_t> serializeKOCatalog(const std::vector<model::TyKO>& cat
 
 void LoadKOCatalogue(std::vector<model::TyKO>& cat, const std::filesystem::path& path) {
     auto bytes = model::readWholeFile(path, kMaxKOEntries * model::kKOSize);
-    cat = parseKOCatalog(bytes, model::pathText(path));
+    // A cut last record: the whole entries before it are loaded, and the file is still damaged.
+    const std::size_t whole = bytes.size() - bytes.size() % model::kKOSize;
+    auto parsed = parseKOCatalog(std::span<const std::uint8_t>(bytes).first(whole), model::pathText(path));
+    if (auto p = equipmentCatalogueProblem(parsed)) throw model::FormatError(model::pathText(path) + ": " + *p);
+    cat = std::move(parsed);
+    if (whole != bytes.size()) parseKOCatalog(bytes, model::pathText(path));  // throws, naming the offset
 }
 
 void SaveKOCatalogue(const std::filesystem::path& path, const std::vector<model::TyKO>& cat) {
+    if (auto p = equipmentCatalogueProblem(cat))
+        throw model::FileError("cannot save " + model::pathText(path) + ": " + *p);
     model::writeFileAtomically(path, serializeKOCatalog(cat));
 }
 

@@ -16,9 +16,11 @@ inline constexpr std::size_t kMaxKOEntries = 10000;
 
 std::vector<model::TyKO> parseKOCatalog(std::span<const std::uint8_t> bytes, const std::string& fileName);
 std::vector<std::uint8_t> serializeKOCatalog(const std::vector<model::TyKO>& cat);
-// Throws FileError when the file cannot be opened, FormatError when its size is not a
-// whole number of records and model::FileRefused when it is no regular file or longer than
-// kMaxKOEntries records; cat is unchanged then.
+// Throws FileError when the file cannot be opened, FormatError when a number is outside its
+// plausible range, and model::FileRefused when it is no regular file or longer than
+// kMaxKOEntries records; cat is unchanged then. A size that is not a whole number of records
+// loads the whole records before the cut one, then throws FormatError all the same.
+// Saving refuses (FileError) a catalogue that would not load.
 void LoadKOCatalogue(std::vector<model::TyKO>& cat, const std::filesystem::path& path);
 void SaveKOCatalogue(const std::filesystem::path& path, const std::vector<model::TyKO>& cat);
 

@@ -7,15 +7,21 @@
 #include <set>
 
 #include "app/calculations.h"
+#include "app/curves.h"
 #include "app/report_file.h"
+#include "app/report_heading.h"
 #include "app/session.h"
 #include "cli/check.h"
 #include "cli/convert_commands.h"
 #include "cli/curves_command.h"
 #include "cli/dump.h"
 #include "cli/export_commands.h"
+#include "cli/full_calc_command.h"
 #include "cli/import_commands.h"
 #include "cli/json.h"
+#include "cli/notes.h"
+#include "cli/pdf_output.h"
+#include "cli/rating_command.h"
 #include "cli/session.h"
 #include "engine/error.h"
 #include "model/files.h"
@@ -26,21 +32,28 @@ namespace cli {
 
 const char* const kUsage =
     "usage:\n"
-    "  ksr dump FILE.ksr\n"
+    "  ksr dump FILE [--as line|conductors|clearances|equipment|config]\n"
     "  ksr check FILE.ksr [--data DIR]\n"
     "  ksr span-report FILE.ksr --line N --span K [--data DIR] [--pue 6|7] [--method one|two] [--menu] [--json] [--save]\n"
+    "                  [--pdf OUT.pdf]\n"
     "  ksr line-report FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save] [--jobs J]\n"
+    "                  [--pdf OUT.pdf [--curves]]\n"
     "  ksr curves FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--jobs J]\n"
-    "  ksr temp-report FILE.ksr (--line N | --all) [--data DIR] [--pue 6|7] [--out PATH]\n"
+    "  ksr temp-report FILE.ksr (--line N | --all) [--data DIR] [--pue 6|7] [--out PATH] [--pdf OUT.pdf]\n"
     "  ksr series FILE.ksr --line N --span K --nt N --dt X --nv N --dv X --ni N --di X [--data DIR] [--out PATH] "
     "[--jobs J]\n"
-    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH] [--jobs J]\n"
+    "             [--pdf OUT.pdf]\n"
+    "  ksr sweep FILE.ksr --line N --span K [--data DIR] [--out PATH] [--jobs J] [--pdf OUT.pdf]\n"
+    "  ksr full-calc FILE.ksr --line N [--data DIR] [--pue 6|7] [--method one|two] [--json] [--save OUT.ksr] "
+    "[--jobs J]\n"
     "  ksr convert-folder DIR [--flavour 1.9.2|1.9.3] [--suffix-new]\n"
     "  ksr convert-catalogue FILE.cat\n"
     "  ksr import WORKBOOK (--one|--two) --into FILE.ksr (--new-network|--add-line|--add-to-line N)\n"
     "             [--voltage 110] [--from NAME --to NAME] [--multi] [--data DIR] [--force]\n"
     "  ksr export FILE.ksr (--line N [--min] | --all) [--out PATH] [--source-conditions] [--data DIR] [--pue 6|7] "
-    "[--method one|two] [--jobs J]\n";
+    "[--method one|two] [--jobs J]\n"
+    "  ksr rating FILE.ksr (--line N | --all) --weather W.csv|W.xlsx [--out R.csv] [--json] [--from TIME --to TIME] "
+    "[--data DIR] [--pue 6|7] [--method one|two] [--jobs J]\n";
 
 namespace {
 
@@ -84,44 +97,33 @@ void jsonState(JsonWriter& j, const engine::SpanState& st) {
 
 bool stdoutIsTerminal(const std::ostream& out) { return &out == &std::cout && ::isatty(1); }
 
-int printMessages(const std::vector<app::Message>& msgs, std::ostream& err) {
-    for (const auto& m : msgs) err << m.text << "\n";
-    return 0;
-}
-
-// What a successful command says after its report.
-void printNotices(const std::vector<app::Message>& msgs, std::ostream& err) {
-    for (const auto& m : msgs)
-        if (m.kind == app::MessageKind::Notice) err << m.text << "\n";
-}
-
-model::LineSet readLines(const std::string& file) {
-    model::LineSet set;
-    model::ReplaceLines(set, model::ReadLineFile(file));
-    return set;
-}
-
 int cmdDump(const std::vector<std::string>& args, std::ostream& out) {
-    Options o(args, {"data"}, {});
-    if (o.file().empty()) throw UsageError("dump needs a line file");
-    out << dumpLineSetJson(readLines(o.file()));
+    Options o(args, {"data", "as"}, {});
+    if (o.file().empty()) throw UsageError("dump needs a file");
+    DumpKind kind = dumpKindOf(o.file());
+    if (auto as = o.value("as")) {
+        auto named = dumpKindNamed(*as);
+        if (!named)
+            throw UsageError("--as must be line, conductors, clearances, equipment or config, not \"" + *as + "\"");
+        kind = *named;
+    }
+    if (!std::filesystem::exists(o.file())) throw std::runtime_error("cannot open " + o.file() + ": no such file");
+    out << dumpFileJson(o.file(), kind);
     return kExitOk;
 }
 
 int cmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o(args, {"data"}, {});
     if (o.file().empty()) throw UsageError("check needs a line file");
-    auto set = readLines(o.file());
-    catalogs::Catalogues cats;
-    auto folder = dataFolderOf(o);
-    std::vector<std::string> warnings;
-    const auto config = model::PeekConfig(folder, &warnings);
-    auto rep = catalogs::LoadCatalogues(cats, folder, config.CatFile);
-    // The conductors are checked against the catalogue: a damaged one cannot say anything.
-    if (rep.conductorDamaged) throw std::runtime_error(rep.errors.front());
-    for (const auto& w : warnings) err << "ksr: warning: " << w << "\n";
-    for (const auto& e : rep.errors) err << "ksr: warning: " << e << "\n";
-    auto problems = checkLineSet(set, rep.conductorFileFound ? &cats.conductors : nullptr);
+    // The conductors are checked against the catalogue the calculations use: a damaged one,
+    // or damaged clearance tables, stop the command as they stop every other.
+    auto s = openSession(o, err);
+    const model::LineSet& set = s->set;
+    const auto catFile =
+        s->dataFolder / (model::isPlainCatalogueName(s->config.CatFile) ? s->config.CatFile : model::kDefaultCatFile);
+    std::error_code ec;
+    const bool catalogueFound = std::filesystem::is_regular_file(catFile, ec);
+    auto problems = checkLineSet(set, catalogueFound ? &s->cats.conductors : nullptr);
     int spans = 0;
     for (int li = 1; li <= set.LineCount; ++li) spans += set.line(li).SpanCount;
     for (const auto& p : problems) out << p << "\n";
@@ -137,8 +139,8 @@ int lineNumber(const Options& o, const app::Session& s) {
 
 // Makes line (and span) of the options current.
 void selectFromOptions(const Options& o, app::Session& s, bool withSpan) {
-    s.set.CurLine = lineNumber(o, s);
-    if (withSpan) s.set.CurSpan[s.set.CurLine] = o.requiredInteger("span", 1, s.set.line(s.set.CurLine).SpanCount);
+    s.setCurrentLine(lineNumber(o, s));
+    if (withSpan) s.setCurrentSpan(o.requiredInteger("span", 1, s.set.line(s.set.CurLine).SpanCount));
 }
 
 // --save: the line file as the command left it, only when the command succeeded.
@@ -154,21 +156,27 @@ std::unique_ptr<model::LineFileLock> lockIfSaving(const Options& o) {
 }
 
 int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o(args, kCommon, {"menu", "json", "save"});
+    std::set<std::string> valued = kCommon;
+    valued.insert("pdf");
+    Options o(args, valued, {"menu", "json", "save"});
     const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
+    if (o.has("save")) checkTarget(*s, s->openFile(), {}, true);
+    const auto pdf = pdfTarget(o, *s);
     selectFromOptions(o, *s, true);
     const model::TySpan& span = *app::currentSpan(*s);
     s->twoPointMethod = twoPointMethod(o, span);
     app::FixedAsker yes(app::Answer::Yes);
     auto res = o.has("menu") ? app::reportSpan(*s) : app::calculateSpan(*s, yes);
-    // A message that ends the command is the tool's answer; one the command goes on after
-    // (the profile limit) is kept for --json.
+    printAnswered(yes.asked, err);
     if (!res.report) {
-        printMessages(res.messages, err);
+        printStop(res.messages, err);
         return kExitBadInput;
     }
+    // The document before the line file: a document that cannot be written leaves the file as it was.
+    if (pdf) writeSpanPdf(*pdf, app::spanReportHeading(*s), *res.report);
     saveIfAsked(o, *s);
+    printOutcome(res.messages, err);
     const auto& rep = *res.report;
     if (o.has("json")) {
         std::string text;
@@ -181,6 +189,9 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
         j.value("verdict", rep.permitted() ? engine::kVerdictYes : engine::kVerdictNo);
         j.beginArray("messages");
         for (const auto& m : res.messages) j.value("", m.text);
+        j.endArray();
+        j.beginArray("answered");
+        for (const auto& q : yes.asked) j.value("", model::trimmed(q));
         j.endArray();
         j.beginArray("sections");
         for (const auto& sec : rep.sections) {
@@ -215,9 +226,12 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
 }
 
 int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o(args, {"data", "pue", "method", "line", "jobs"}, {"json", "save"});
+    Options o(args, {"data", "pue", "method", "line", "jobs", "pdf"}, {"json", "save", "curves"});
     const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
+    if (o.has("save")) checkTarget(*s, s->openFile(), {}, true);
+    const auto pdf = pdfTarget(o, *s);
+    if (o.has("curves") && !pdf) throw UsageError("--curves goes with --pdf");
     selectFromOptions(o, *s, false);
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     const model::TyLine& line = *app::currentLine(*s);
@@ -225,13 +239,27 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     app::FixedAsker yes(app::Answer::Yes);
     app::InPlaceWorker worker;
     auto res = app::calculateLine(*s, yes, worker, jobs);
+    printAnswered(yes.asked, err);
     if (!res.report) {
-        printMessages(res.messages, err);
+        printStop(res.messages, err);
         return kExitBadInput;
     }
-    saveIfAsked(o, *s);
     const auto& rep = *res.report;
-    printNotices(res.messages, err);
+    if (pdf) {
+        // The plots of the currents take the line calculation at 14 air temperatures.
+        std::vector<app::CurvePoint> currents;
+        if (o.has("curves")) {
+            const auto c = app::lineCurves(*app::currentLine(*s), s->context(), jobs, nullptr, false);
+            if (c.stopped) {
+                printStop(c.messages, err);
+                return kExitBadInput;
+            }
+            currents = c.temperatures;
+        }
+        writeLinePdf(*pdf, app::lineReportHeading(*s, rep), *app::currentLine(*s), rep, currents);
+    }
+    saveIfAsked(o, *s);
+    printOutcome(res.messages, err);
     if (!o.has("json")) {
         printReport(rep.report, out, stdoutIsTerminal(out));
         return kExitOk;
@@ -242,6 +270,9 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     j.value("line", s->set.CurLine);
     j.beginArray("messages");
     for (const auto& m : res.messages) j.value("", m.text);
+    j.endArray();
+    j.beginArray("answered");
+    for (const auto& q : yes.asked) j.value("", model::trimmed(q));
     j.endArray();
     const auto& t = rep.totals;
     auto spanName = [&](int k) {
@@ -296,10 +327,12 @@ void printReportFile(const engine::Report& r, std::ostream& out) {
 }
 
 int cmdTempReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o(args, {"data", "pue", "line", "out", "jobs"}, {"all"});
+    Options o(args, {"data", "pue", "line", "out", "jobs", "pdf"}, {"all"});
     auto s = openSession(o, err);
     if (o.has("all") == o.has("line")) throw UsageError("temp-report needs either --line N or --all");
     const std::filesystem::path file = o.value("out").value_or("ksrras.txt");
+    checkTarget(*s, file);
+    const auto pdf = pdfTarget(o, *s, std::span(&file, 1));
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     if (!o.has("all")) selectFromOptions(o, *s, false);
     app::InPlaceWorker worker;
@@ -308,8 +341,10 @@ int cmdTempReport(const std::vector<std::string>& args, std::ostream& out, std::
     if (!r.report) {
         // No lines: the file is made empty as the window would.
         app::writeReportFile(file, {});
+        if (pdf) writeTextPdf(*pdf, app::tempReportHeading(*s, o.has("all")), {});
         return kExitOk;
     }
+    if (pdf) writeTextPdf(*pdf, app::tempReportHeading(*s, o.has("all")), *r.report);
     printReportFile(*r.report, out);
     return kExitOk;
 }
@@ -334,19 +369,21 @@ void printCp1251(std::string_view bytes, std::ostream& out) {
 }
 
 int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool sweep) {
-    std::set<std::string> valued = {"data", "pue", "line", "span", "out", "jobs"};
+    std::set<std::string> valued = {"data", "pue", "line", "span", "out", "jobs", "pdf"};
     if (!sweep) valued.insert({"nt", "dt", "nv", "dv", "ni", "di"});
     Options o(args, valued, {});
     auto s = openSession(o, err);
     selectFromOptions(o, *s, true);
     const std::filesystem::path file = o.value("out").value_or("111.txt");
+    checkTarget(*s, file);
+    const auto pdf = pdfTarget(o, *s, std::span(&file, 1));
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     app::InPlaceWorker worker;
     app::StudyFile r;
+    engine::SeriesSettings k;
     if (sweep) {
         r = app::latitudeSweep(*s, file, worker, jobs);
     } else {
-        engine::SeriesSettings k;
         k.NT = o.requiredInteger("nt", 1, 100);
         k.NV = o.requiredInteger("nv", 1, 100);
         k.NI = o.requiredInteger("ni", 1, 100);
@@ -360,6 +397,7 @@ int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostre
         k.dI = step("di");
         r = app::calculationSeries(*s, k, file, worker, jobs);
     }
+    if (pdf) writeStudyPdf(*pdf, sweep ? app::sweepHeading(*s) : app::seriesHeading(*s, k), r.bytes);
     printCp1251(r.bytes, out);
     return kExitOk;
 }
@@ -372,6 +410,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     try {
         if (cmd == "dump") return cmdDump(rest, out);
+        if (cmd == "full-calc") return cmdFullCalc(rest, out, err);
         if (cmd == "check") return cmdCheck(rest, out, err);
         if (cmd == "span-report") return cmdSpanReport(rest, out, err);
         if (cmd == "line-report") return cmdLineReport(rest, out, err);
@@ -382,6 +421,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (isConvertCommand(cmd)) return runConvert(cmd, rest, out);
         if (cmd == "import") return cmdImport(rest, out, err);
         if (cmd == "export") return cmdExport(rest, out, err);
+        if (cmd == "rating") return cmdRating(rest, out, err);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
         return kExitBadInput;

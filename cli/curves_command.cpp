@@ -3,6 +3,7 @@
 #include "app/curves.h"
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "cli/notes.h"
 #include "cli/session.h"
 #include "engine/report.h"
 #include "model/format.h"
@@ -18,15 +19,22 @@ int cmdCurves(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const model::TyLine& line = s->set.line(lineNo);
     s->twoPointMethod = line.SpanCount >= 1 && twoPointMethod(o, line.Spans[1]);
     // The checks and their answers as line-report has them.
-    auto checks = measure::lineChecks(line, [](const std::string&) { return true; });
+    std::vector<std::string> answered;
+    auto checks = measure::lineChecks(line, [&answered](const std::string& q) {
+        answered.push_back(q);
+        return true;
+    });
+    printAnswered(answered, err);
     if (checks.stopped) {
-        for (const auto& m : checks.messages) err << m.text << "\n";
+        printStop(checks.messages, err);
         return kExitBadInput;
     }
     const app::LineCurves c = app::lineCurves(line, s->context(), jobs);
-    for (const auto& m : c.messages)
-        if (c.stopped || m.kind == measure::MessageKind::Notice) err << m.text << "\n";
-    if (c.stopped) return kExitBadInput;
+    if (c.stopped) {
+        printStop(c.messages, err);
+        return kExitBadInput;
+    }
+    printOutcome(c.messages, err);
 
     if (!o.has("json")) {
         out << " Допустимые токи ВЛ " << engine::lineTitle(line) << ", А\n";

@@ -5,6 +5,7 @@
 
 #include "app/calculations.h"
 #include "cli/commands.h"
+#include "cli/notes.h"
 #include "cli/session.h"
 #include "engine/input_ranges.h"
 #include "excel/export.h"
@@ -38,9 +39,13 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     excel::ExportSettings settings;
     settings.sourceConditions = o.has("source-conditions");
     // Templates of the data folder (--data) come before those beside the program.
-    settings.templateFolders = excel::templateFolders(s.dataFolder, model::executableFolder());
+    settings.templateFolders = excel::templateFolders(s.dataFolder, s.programFolder);
     settings.jobs = o.integer("jobs", 1, 1024).value_or(0);
-    settings.ask = [](const std::string&) { return true; };  // as line-report answers it
+    std::vector<std::string> answered;
+    settings.ask = [&answered](const std::string& q) {  // as line-report answers it
+        answered.push_back(q);
+        return true;
+    };
     settings.twoPointMethod = [&o](const model::TyLine& l) {
         return l.SpanCount >= 1 && twoPointMethod(o, l.Spans[1]);
     };
@@ -50,18 +55,32 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     auto problems = engine::linesInputProblems(s.set, only, engine::kRecomputingInputs);
     if (!problems.empty()) throw app::InputRefused(std::move(problems));
 
+    if (!o.has("all") && s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
+    const std::filesystem::path workbook = o.has("all")   ? target(o, excel::allLinesWorkbookName(s.openFile()))
+                                           : o.has("min") ? target(o, excel::minimalWorkbookName(s.set.line(only)))
+                                                          : target(o, excel::lineWorkbookName(s.set.line(only)));
+    checkTarget(s, workbook);
+
     excel::ExportResult res;
     if (o.has("all")) {
-        res = excel::exportAllLines(s.set, ctx, settings, target(o, excel::allLinesWorkbookName(s.openFile())));
+        model::LineSet all = s.set;
+        res = excel::exportAllLines(all, ctx, settings, workbook);
     } else {
-        if (s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
-        model::TyLine& line = s.set.line(only);
-        res = o.has("min") ? excel::exportLineMinimal(line, ctx, settings, target(o, excel::minimalWorkbookName(line)))
-                           : excel::exportLine(line, ctx, settings, target(o, excel::lineWorkbookName(line)));
+        model::TyLine line = s.set.line(only);
+        res = o.has("min") ? excel::exportLineMinimal(line, ctx, settings, workbook)
+                           : excel::exportLine(line, ctx, settings, workbook);
     }
+    printAnswered(answered, err);
     const std::string where = res.line > 0 ? "line " + std::to_string(res.line) + ": " : "";
-    for (const auto& m : res.messages) err << where << m.text << "\n";
-    if (!res.written) return kExitBadInput;
+    std::vector<measure::Message> messages;
+    for (const auto& m : res.messages)
+        messages.push_back({where + m.text, m.kind == excel::MessageKind::Error ? measure::MessageKind::Error
+                                                                                : measure::MessageKind::Custom});
+    if (!res.written) {
+        printStop(messages, err);
+        return kExitBadInput;
+    }
+    printOutcome(messages, err);
     out << "wrote " << model::pathText(res.path) << "\n";
     return kExitOk;
 }

@@ -1,11 +1,13 @@
 #include "cli/import_commands.h"
 
 #include "cli/commands.h"
+#include "cli/notes.h"
 #include "cli/session.h"
 #include "excel/import_load.h"
 #include "excel/import_read.h"
 #include "model/files.h"
 #include "model/format.h"
+#include "model/output_target.h"
 
 namespace cli {
 
@@ -16,7 +18,7 @@ class OptionAsker : public excel::ImportAsker {
 public:
     OptionAsker(bool force, std::ostream& err) : force_(force), err_(err) {}
     bool replaceFile(const std::string& question) override {
-        err_ << question << (force_ ? " (--force: да)" : " (нет; --force заменяет файл)") << "\n";
+        printNote(question + (force_ ? " (--force: да)" : " (нет; --force заменяет файл)"), err_);
         return force_;
     }
 
@@ -63,16 +65,29 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     st.lineFolder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     st.networkFile = file;
 
+    // --into names the network: a file or a name not yet taken. A device, a FIFO or a folder
+    // is refused before the ".ksr" a new network's name gets is added to it.
+    {
+        std::error_code ec;
+        const auto kind = std::filesystem::status(file, ec);
+        if (!ec && std::filesystem::exists(kind) && !std::filesystem::is_regular_file(kind))
+            throw model::OutputRefused(*model::outputRefusal(file, {}));
+    }
+    const std::filesystem::path written =
+        st.choice == excel::ImportChoice::NewNetwork ? st.lineFolder / (st.newFileName + ".ksr") : file;
+
     // The network file is read, loaded into and written under the line file lock.
-    const model::LineFileLock lock(file, model::kBatchLockWait);
+    const model::LineFileLock lock(written, model::kBatchLockWait);
     auto session = openCatalogues(o, err);
     app::Session& s = *session;
+    const std::filesystem::path workbook = o.file();
+    checkTarget(s, written, std::span(&workbook, 1));
     s.twoPointMethod = st.kind == excel::ImportKind::TwoMeasurements;
     if (st.choice != excel::ImportChoice::NewNetwork) {
         if (!std::filesystem::exists(file)) throw std::runtime_error("cannot open " + file.string() + ": no such file");
         s.open(file);
         if (st.choice == excel::ImportChoice::AddToLine)
-            s.set.CurLine = o.requiredInteger("add-to-line", 1, std::max(1, s.set.LineCount));
+            s.setCurrentLine(o.requiredInteger("add-to-line", 1, std::max(1, s.set.LineCount)));
     }
 
     const auto reading = excel::readImportWorkbook(o.file(), {st.kind, st.multiLine}, s.cats.conductors);
@@ -89,15 +104,17 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << reading.countLabel() << "\n" << reading.fileLabel() << "\n";
 
     OptionAsker asker(o.has("force"), err);
-    const auto outcome = excel::loadImport(s.set, reading.records, st, s.cats.conductors, s.context(), asker);
+    // The import loads into a copy and writes the file itself; the session takes the result.
+    model::LineSet work = s.set;
+    const auto outcome = excel::loadImport(work, reading.records, st, s.cats.conductors, s.context(), asker);
     if (!outcome.ok) {
         for (const auto& m : outcome.messages) err << m << "\n";
         return kExitBadInput;
     }
     for (const auto& l : outcome.lines)
-        out << "линия " << l.line << (l.created ? " (новая)" : "") << ": " << lineTitle(s.set.line(l.line))
+        out << "линия " << l.line << (l.created ? " (новая)" : "") << ": " << lineTitle(work.line(l.line))
             << ", пролётов " << l.spansBefore << " -> " << l.spans << "\n";
-    for (const auto& f : outcome.initialStateFailures) err << "начальные условия не рассчитаны: пролёт " << f << "\n";
+    for (const auto& f : outcome.initialStateFailures) printNote("начальные условия не рассчитаны: пролёт " + f, err);
     out << outcome.resultLabel() << "\n";
     return kExitOk;
 }

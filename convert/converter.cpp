@@ -33,28 +33,44 @@ std::int32_t loadI32(const std::uint8_t (&p)[4]) {
     return model::ByteReader(std::span<const std::uint8_t>(p, 4), "").i32("count");
 }
 
-FileResult outcome(std::string name, Outcome o, std::string reason) {
+// Why a file was skipped or failed, for the batch tool and for the window.
+struct Reason {
+    std::string en, ru;
+    bool empty() const { return en.empty(); }
+};
+
+FileResult outcome(std::string name, Outcome o, Reason reason) {
     FileResult r;
     r.name = std::move(name);
     r.outcome = o;
-    r.reason = std::move(reason);
+    r.reason = std::move(reason.en);
+    r.reasonRu = std::move(reason.ru);
     return r;
 }
 
-// Why a file of this length and count is not a release 1.9 line file, or "" when it is one.
-std::string notOldLineFile(std::uint64_t size, std::int32_t count) {
+Reason failure(const std::exception& e) { return {e.what(), std::string("ошибка: ") + e.what()}; }
+
+// Why a file of this length and count is not a release 1.9 line file, or none when it is one.
+Reason notOldLineFile(std::uint64_t size, std::int32_t count) {
     const std::uint64_t n = oldLineRecordsForSize(size);
+    const std::string s = std::to_string(size), ns = std::to_string(n), c = std::to_string(count);
     if (n == 0)
-        return std::to_string(size) + " bytes is not the length of a release 1.9 line file (4 + N × " +
-               std::to_string(kOldLineSize) + " bytes); already converted, or another file";
+        return {s + " bytes is not the length of a release 1.9 line file (4 + N × " + std::to_string(kOldLineSize) +
+                    " bytes); already converted, or another file",
+                "длина " + s + " байт не равна длине файла версии 1.9 (4 + N × " + std::to_string(kOldLineSize) +
+                    " байт): уже конвертирован или это другой файл"};
     if (n > std::uint64_t(model::kMaxLines))
-        return "its length is that of " + std::to_string(n) + " release 1.9 line records, more than the " +
-               std::to_string(model::kMaxLines) + " lines a line file holds";
+        return {"its length is that of " + ns + " release 1.9 line records, more than the " +
+                    std::to_string(model::kMaxLines) + " lines a line file holds",
+                "длина равна " + ns + " записям линий версии 1.9, больше " + std::to_string(model::kMaxLines) +
+                    " линий файла"};
     if (std::uint64_t(count) != n || count < 0)
-        return "its line count " + std::to_string(count) + " does not match its length of " + std::to_string(n) +
-               " release 1.9 line records";
-    return "";
+        return {"its line count " + c + " does not match its length of " + ns + " release 1.9 line records",
+                "число линий " + c + " не соответствует длине в " + ns + " записей линий версии 1.9"};
+    return {};
 }
+
+const Reason kNotRegular{"not a regular file", "не обычный файл"};
 
 // Whether path is, right now, a release 1.9 line file (a file a run must not write over
 // before it has converted it).
@@ -71,6 +87,32 @@ bool isOldLineFile(const fs::path& path) {
 }
 
 }  // namespace
+
+std::string FileResult::textRu() const {
+    switch (outcome) {
+        case Outcome::Converted: {
+            std::string t = name + ": конвертирован";
+            if (!target.empty() && target != name) t += " в " + target;
+            t += std::string(catalogue ? ", проводов: " : ", линий: ") + std::to_string(count);
+            if (!backup.empty()) t += ", исходный файл сохранён как " + backup;
+            return t;
+        }
+        case Outcome::Skipped:
+            return name + ": пропущен: " + reasonRu;
+        case Outcome::Failed:
+            return name + ": не конвертирован: " + reasonRu;
+    }
+    return name;
+}
+
+std::string keepOriginal(const fs::path& file) {
+    fs::path copy = file;
+    copy += ".bak";
+    std::error_code ec;
+    if (fs::exists(copy, ec)) return "";
+    model::writeFileAtomically(copy, model::readWholeFile(file));
+    return copy.filename().string();
+}
 
 std::string FileResult::text() const {
     switch (outcome) {
@@ -93,12 +135,7 @@ bool anyFailed(const std::vector<FileResult>& results) {
                        [](const FileResult& r) { return r.outcome == Outcome::Failed; });
 }
 
-bool isLineFileName(std::string_view name) {
-    if (name.size() < 4) return false;
-    std::string_view ext = name.substr(name.size() - 4);
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return ext[0] == '.' && lower(ext[1]) == 'k' && lower(ext[2]) == 's' && lower(ext[3]) == 'r';
-}
+bool isLineFileName(std::string_view name) { return model::isLineFileName(name); }
 
 std::string targetName(const std::string& name, bool suffixNew) {
     if (!suffixNew || !isLineFileName(name)) return name;
@@ -112,14 +149,14 @@ FileResult ConvertLineFile(const fs::path& source, const fs::path& target, Flavo
         try {
             opened.emplace(source, kAnySize);
         } catch (const model::FileRefused&) {
-            return outcome(name, Outcome::Skipped, "not a regular file");
+            return outcome(name, Outcome::Skipped, kNotRegular);
         }
         model::InputFile& in = *opened;
         std::uint8_t head[4] = {};
         if (in.size() >= 4) readFully(in, head, 4);
         const std::int32_t count = loadI32(head);
-        if (std::string why = notOldLineFile(in.size(), count); !why.empty())
-            return outcome(name, Outcome::Skipped, why);
+        if (Reason why = notOldLineFile(in.size(), count); !why.empty())
+            return outcome(name, Outcome::Skipped, std::move(why));
 
         model::AtomicFileWriter out(target);
         out.write(head, 4);
@@ -134,13 +171,13 @@ FileResult ConvertLineFile(const fs::path& source, const fs::path& target, Flavo
             out.write(block);
         }
         out.commit();
-        FileResult r = outcome(name, Outcome::Converted, "");
+        FileResult r = outcome(name, Outcome::Converted, {});
         r.target = target.filename().string();
         r.count = count;
         return r;
     } catch (const std::exception& e) {
         // The temporary file is gone and target is as it was.
-        return outcome(name, Outcome::Failed, e.what());
+        return outcome(name, Outcome::Failed, failure(e));
     }
 }
 
@@ -163,13 +200,30 @@ std::vector<FileResult> ConvertFolder(const fs::path& folder, const FolderOption
         const std::string to = targetName(name, options.suffixNew);
         FileResult r;
         if (to != name && written.count(to)) {
-            r = outcome(name, Outcome::Failed, "not converted: " + to + " was written by this run from another file");
+            r = outcome(name, Outcome::Failed,
+                        {"not converted: " + to + " was written by this run from another file",
+                         "файл " + to + " уже записан этим запуском из другого файла"});
         } else if (to != name && isOldLineFile(folder / to)) {
             // "a.ksr" with "_new" would replace a release 1.9 "a_new.ksr" before its own turn.
             r = outcome(name, Outcome::Failed,
-                        "not converted: " + to + " is a release 1.9 file of this folder and would be lost");
+                        {"not converted: " + to + " is a release 1.9 file of this folder and would be lost",
+                         to + " — файл версии 1.9 этой папки, он был бы потерян"});
         } else {
+            // In place, the original is kept beside it first (only a release 1.9 file is converted).
+            std::string copy;
+            if (options.backup && to == name && isOldLineFile(folder / name)) {
+                try {
+                    copy = keepOriginal(folder / name);
+                } catch (const std::exception& e) {
+                    r = outcome(name, Outcome::Failed, failure(e));
+                    r.name = name;
+                    if (onFile) onFile(r);
+                    results.push_back(std::move(r));
+                    continue;
+                }
+            }
             r = ConvertLineFile(folder / name, folder / to, options.flavour);
+            if (r.outcome == Outcome::Converted) r.backup = copy;
         }
         r.name = name;
         if (r.outcome == Outcome::Converted) written.insert(to);
@@ -179,37 +233,43 @@ std::vector<FileResult> ConvertFolder(const fs::path& folder, const FolderOption
     return results;
 }
 
-FileResult ConvertCatalogue(const fs::path& file) {
+FileResult ConvertCatalogue(const fs::path& file, bool backup) {
     const std::string name = model::pathText(file);
     try {
         std::optional<model::InputFile> opened;
         try {
             opened.emplace(file, kAnySize);
         } catch (const model::FileRefused&) {
-            return outcome(name, Outcome::Skipped, "not a regular file");
+            return outcome(name, Outcome::Skipped, kNotRegular);
         }
         const std::uint64_t size = opened->size();
         if (size > kOldCatalogueMaxSize)
             return outcome(name, Outcome::Skipped,
-                           std::to_string(size) + " bytes is longer than any release 1.9 conductor catalogue");
+                           {std::to_string(size) + " bytes is longer than any release 1.9 conductor catalogue",
+                            "длина " + std::to_string(size) + " байт больше любого каталога проводов версии 1.9"});
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
         readFully(*opened, bytes.data(), bytes.size());
         opened.reset();
         if (bytes.empty() || !isOldCatalogueSize(bytes.size(), bytes[0]))
             return outcome(name, Outcome::Skipped,
-                           std::to_string(bytes.size()) +
-                               " bytes is not the length of a release 1.9 conductor "
-                               "catalogue of its count (1 + N × 63 bytes, then optionally 1020 or 3060 bytes of "
-                               "tables); already converted, or another file");
+                           {std::to_string(bytes.size()) +
+                                " bytes is not the length of a release 1.9 conductor "
+                                "catalogue of its count (1 + N × 63 bytes, then optionally 1020 or 3060 bytes of "
+                                "tables); already converted, or another file",
+                            "длина " + std::to_string(bytes.size()) +
+                                " байт не равна длине каталога проводов версии 1.9 с его числом записей: уже "
+                                "конвертирован или это другой файл"});
         const catalogs::ConductorCatalog cat = convertCatalogueImage(bytes, name);
+        const std::string copy = backup ? keepOriginal(file) : std::string();
         catalogs::SaveConductorCatalogue(file, cat);
-        FileResult r = outcome(name, Outcome::Converted, "");
+        FileResult r = outcome(name, Outcome::Converted, {});
+        r.backup = copy;
         r.target = name;
         r.count = cat.CatCount;
         r.catalogue = true;
         return r;
     } catch (const std::exception& e) {
-        return outcome(name, Outcome::Failed, e.what());
+        return outcome(name, Outcome::Failed, failure(e));
     }
 }
 

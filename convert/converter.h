@@ -19,10 +19,14 @@ struct FileResult {
     std::string target;  // the file written, when converted
     int count = 0;       // lines or catalogue entries converted
     bool catalogue = false;
-    std::string reason;  // why it was skipped or failed
+    std::string reason;    // why it was skipped or failed
+    std::string reasonRu;  // the same in Russian, for the window
+    std::string backup;    // the copy of the original kept before converting in place
 
     // One line: "a.ksr: converted to a_new.ksr, 3 lines", "b.ksr: skipped: ...".
     std::string text() const;
+    // The same line in Russian: "a.ksr: конвертирован в a_new.ksr, линий: 3".
+    std::string textRu() const;
 };
 
 // Skipped files are not release 1.9 files; only a release 1.9 file that could not be
@@ -32,7 +36,13 @@ bool anyFailed(const std::vector<FileResult>& results);
 struct FolderOptions {
     Flavour flavour = Flavour::Release193;
     bool suffixNew = false;  // write "a_new.ksr" beside "a.ksr" instead of replacing it
+    // Converting in place first copies "a.ksr" to "a.ksr.bak" (an existing copy is kept).
+    bool backup = false;
 };
+
+// The copy of file kept before it is converted in place: "<name>.bak", made only when no such
+// file exists. Returns its name, or "" when an older copy was kept instead.
+std::string keepOriginal(const std::filesystem::path& file);
 
 // A line file name: ".ksr" at the end in any letter case.
 bool isLineFileName(std::string_view name);
@@ -52,7 +62,8 @@ FileResult ConvertLineFile(const std::filesystem::path& source, const std::files
 std::vector<FileResult> ConvertFolder(const std::filesystem::path& folder, const FolderOptions& options,
                                       const std::function<void(const FileResult&)>& onFile = {});
 
-// Converts a release 1.9 conductor catalogue in place; any other file is left untouched.
-FileResult ConvertCatalogue(const std::filesystem::path& file);
+// Converts a release 1.9 conductor catalogue in place (with backup, its original kept as
+// "<name>.bak" first); any other file is left untouched.
+FileResult ConvertCatalogue(const std::filesystem::path& file, bool backup = false);
 
 }  // namespace convert

@@ -8,9 +8,15 @@ double permissibleStress(const model::TySpan& s) {
 
 double permissibleTension(const model::TySpan& s) { return double(s.Frz) / kNewtonsPerKgf / kBreakingSafetyFactor; }
 
-bool currentViolated(const CurrentCheck& c) {
-    return c.groundCurrent <= 0 || (c.hasObstacle && c.obstacleCurrent <= 0) || c.conductorTemp > c.maxTemp;
+CurrentBreaks currentBreaks(const CurrentCheck& c) {
+    CurrentBreaks b;
+    b.ground = c.groundCurrent <= 0;
+    b.obstacle = c.hasObstacle && c.obstacleCurrent <= 0;
+    b.heating = c.conductorTemp > c.maxTemp;
+    return b;
 }
+
+bool currentViolated(const CurrentCheck& c) { return currentBreaks(c).any(); }
 
 MechanicalCheck mechanicalViolations(const model::TySpan& s, const SpanState& st, double G) {
     MechanicalCheck m;

@@ -22,8 +22,14 @@ struct CurrentCheck {
     double conductorTemp = 0;    // at the design current
     double maxTemp = 0;          // of the conductor
 };
-// No current keeps a clearance, or the design current heats the conductor beyond its
-// maximum temperature.
+// Which of the current checks fail: no current keeps the ground clearance, none keeps the
+// obstacle clearance, the design current heats the conductor beyond its maximum temperature.
+struct CurrentBreaks {
+    bool ground = false, obstacle = false, heating = false;
+    bool any() const { return ground || obstacle || heating; }
+};
+CurrentBreaks currentBreaks(const CurrentCheck& c);
+// Any of them.
 bool currentViolated(const CurrentCheck& c);
 
 // The mechanical results against their limits.

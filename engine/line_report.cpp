@@ -128,8 +128,13 @@ std::vector<LineRow> rowsAt(const model::TyLine& line, const model::TySpan& stor
         // The span report's rules on one row (the mid-span clearance is not in the table),
         // and a zero permissible temperature by the obstacle.
         const MechanicalCheck mech = mechanicalViolations(s, st, G);
-        r.red = currentViolated({r.Ig, r.hasObstacle, r.Io, r.Tc, Tmax}) || mech.stress || mech.tension ||
-                mech.minClearance || (r.hasObstacle && r.To <= 0);
+        const CurrentBreaks current = currentBreaks({r.Ig, r.hasObstacle, r.Io, r.Tc, Tmax});
+        r.breaks.ground = current.ground || mech.minClearance;
+        r.breaks.obstacle = current.obstacle || (r.hasObstacle && r.To <= 0);
+        r.breaks.heating = current.heating;
+        r.breaks.stress = mech.stress;
+        r.breaks.tension = mech.tension;
+        r.red = current.any() || mech.stress || mech.tension || mech.minClearance || (r.hasObstacle && r.To <= 0);
         rows.push_back(r);
     }
     return rows;

@@ -27,6 +27,13 @@ struct LineRow {
     double obstacleClearance = 0;  // clearance at the end of the heating curve, as the reports judge it
     bool stressDetermined = true;  // false: the span's geometry could not be computed
     bool red = false;
+    // Why the row is red (with an undetermined stress it is red for that alone): the ground
+    // clearance (no current keeps it, or the smallest clearance is below the permissible
+    // one), the obstacle (no current keeps its clearance, or its permissible temperature is
+    // 0), the heating at the design current, the stress, the tension.
+    struct Breaks {
+        bool ground = false, obstacle = false, heating = false, stress = false, tension = false;
+    } breaks;
 };
 
 struct LineTotals {

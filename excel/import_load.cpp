@@ -49,74 +49,6 @@ std::string checkLineEnds(const model::LineSet& set, const ImportSettings& s) {
     return {};
 }
 
-namespace {
-
-struct Failed {
-    std::vector<std::string> messages;
-};
-
-std::string lineName(const model::TyLine& l) { return l.NameFrom + " - " + l.NameTo; }
-
-bool sameSpan(const TyDataImportExcel& a, const TyDataImportExcel& b) { return a.Nop1 == b.Nop1 && a.Nop2 == b.Nop2; }
-
-// Walks the records as the loading will, so that every limit is checked before anything
-// changes: lines in the network, spans in a line, crossings in a span, no empty line.
-void checkPlan(const model::LineSet& set, const std::vector<TyDataImportExcel>& records, const ImportSettings& s) {
-    int lines = s.choice == ImportChoice::NewNetwork ? 1
-                : s.choice == ImportChoice::AddLine  ? set.LineCount + 1
-                                                     : set.LineCount;
-    int spans = s.choice == ImportChoice::AddToLine ? set.line(set.CurLine).SpanCount : 0;
-    std::string name = s.choice == ImportChoice::AddToLine ? lineName(set.line(set.CurLine)) : s.from + " - " + s.to;
-    std::string from = s.from, to = s.to;
-    const TyDataImportExcel* prev = nullptr;
-    int slot = 1;
-    bool any = false, named = false;
-    auto endLine = [&] {
-        if (spans == 0) throw Failed{{any ? lineWithoutSpansMessage(from, to) : kNothingToLoad}};
-    };
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto& r = records[i];
-        if (r.Title) {
-            if (i > 0) {
-                endLine();
-                ++lines;
-                spans = 0;
-            }
-            prev = nullptr;
-            named = false;
-            from = r.NameFrom;
-            to = r.NameTo;
-            continue;
-        }
-        if (!named && s.multiLine) {
-            from = r.NameFrom;
-            to = r.NameTo;
-            name = from + " - " + to;
-            named = true;
-        }
-        any = true;
-        if (prev && sameSpan(*prev, r)) {
-            if (prev->LPer != 0) ++slot;
-        } else {
-            ++spans;
-            slot = 1;
-        }
-        if (r.HasCrossing && slot > model::kMaxPrep) throw Failed{{tooManyObstaclesMessage(r.Nop1, r.Nop2)}};
-        if (spans > model::kMaxSpans) throw Failed{{tooManySpansMessage(name, spans)}};
-        prev = &r;
-    }
-    endLine();
-    if (lines > model::kMaxLines) throw Failed{{tooManyLinesMessage(lines)}};
-}
-
-// A line made by the import: appended, current, without spans so its first row fills span 1.
-void appendEmptyLine(model::LineSet& set) {
-    model::AddLine(set);
-    auto& l = set.line(set.CurLine);
-    l.SpanCount = 0;
-    l.Spans.resize(1);
-}
-
 void fillSpan(model::TySpan& s, const TyDataImportExcel& r, int slot, ImportKind kind) {
     s.Mpr = r.Mpr;
     s.Nop1 = r.Nop1;
@@ -170,6 +102,75 @@ void fillSpan(model::TySpan& s, const TyDataImportExcel& r, int slot, ImportKind
         s.ZamHsea[1] = r.HseaZam1;
         s.ZamHsea[2] = r.HseaZam2;
     }
+}
+
+namespace {
+
+struct Failed {
+    std::vector<std::string> messages;
+};
+
+std::string lineName(const model::TyLine& l) { return l.NameFrom + " - " + l.NameTo; }
+
+bool sameSpan(const TyDataImportExcel& a, const TyDataImportExcel& b) { return a.Nop1 == b.Nop1 && a.Nop2 == b.Nop2; }
+
+// Walks the records as the loading will, so that every limit is checked before anything
+// changes: lines in the network, spans in a line, crossings in a span, no empty line.
+void checkPlan(const model::LineSet& set, const std::vector<TyDataImportExcel>& records, const ImportSettings& s) {
+    int lines = s.choice == ImportChoice::NewNetwork ? 1
+                : s.choice == ImportChoice::AddLine  ? set.LineCount + 1
+                                                     : set.LineCount;
+    int spans = s.choice == ImportChoice::AddToLine ? set.line(set.CurLine).SpanCount : 0;
+    std::string name = s.choice == ImportChoice::AddToLine ? lineName(set.line(set.CurLine)) : s.from + " - " + s.to;
+    std::string from = s.from, to = s.to;
+    const TyDataImportExcel* prev = nullptr;
+    int slot = 1;
+    bool any = false, named = false;
+    auto endLine = [&] {
+        if (spans == 0) throw Failed{{any ? lineWithoutSpansMessage(from, to) : kNothingToLoad}};
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& r = records[i];
+        if (auto problem = rangeProblem(r, s.kind)) throw Failed{{*problem}};
+        if (r.Title) {
+            if (i > 0) {
+                endLine();
+                ++lines;
+                spans = 0;
+            }
+            prev = nullptr;
+            named = false;
+            from = r.NameFrom;
+            to = r.NameTo;
+            continue;
+        }
+        if (!named && s.multiLine) {
+            from = r.NameFrom;
+            to = r.NameTo;
+            name = from + " - " + to;
+            named = true;
+        }
+        any = true;
+        if (prev && sameSpan(*prev, r)) {
+            if (prev->LPer != 0) ++slot;
+        } else {
+            ++spans;
+            slot = 1;
+        }
+        if (r.HasCrossing && slot > model::kMaxPrep) throw Failed{{tooManyObstaclesMessage(r.Nop1, r.Nop2)}};
+        if (spans > model::kMaxSpans) throw Failed{{tooManySpansMessage(name, spans)}};
+        prev = &r;
+    }
+    endLine();
+    if (lines > model::kMaxLines) throw Failed{{tooManyLinesMessage(lines)}};
+}
+
+// A line made by the import: appended, current, without spans so its first row fills span 1.
+void appendEmptyLine(model::LineSet& set) {
+    model::AddLine(set);
+    auto& l = set.line(set.CurLine);
+    l.SpanCount = 0;
+    l.Spans.resize(1);
 }
 
 void clearEquipment(model::TyLine& l) {

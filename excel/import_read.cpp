@@ -6,7 +6,9 @@
 #include <limits>
 #include <optional>
 
+#include "engine/input_ranges.h"
 #include "engine/measurements.h"
+#include "model/line_set.h"
 #include "model/numbers.h"
 #include "model/text.h"
 
@@ -328,6 +330,80 @@ void completeCrossing(TyDataImportExcel& r) {
     if (r.GabPer == 0) r.GabPer = r.GabZemPer - r.HPer;
 }
 
+// The workbook column each span field a record fills comes from, in the two layouts (0: the
+// field does not come from that layout).
+struct FieldColumn {
+    const char* field;
+    int one, two;
+};
+constexpr FieldColumn kFieldColumns[] = {
+    {"Zam[1].DateTime", 1, 1},
+    {"Mpr", 3, 3},
+    {"Frz", 3, 3},
+    {"TM", 4, 4},
+    {"Lpr", 5, 5},
+    {"Hpr1", 6, 6},
+    {"Hpr2", 7, 7},
+    {"H1", 8, 8},
+    {"H2", 9, 9},
+    {"Zam[1].Hmid", 10, 0},
+    {"ZamGab[1]", 0, 10},
+    {"ZamHsea[1]", 0, 11},
+    {"ZamL[1]", 0, 12},
+    {"ZamGab[2]", 0, 13},
+    {"ZamHsea[2]", 0, 14},
+    {"ZamL[2]", 0, 15},
+    {"HseaMid", 11, 18},
+    {"Zem[1].X", 13, 17},
+    {"Zem[1].H", 14, 18},
+    {"Prep[1].TPrp", 15, 19},
+    {"Prep[1].Lprep", 16, 20},
+    {"Prep[1].Hprep", 18, 22},
+    {"Prep[1].HseaPrep", 20, 24},
+    {"Iv", 21, 25},
+    {"Zam[1].I", 21, 25},
+    {"Tvv", 22, 26},
+    {"Zam[1].Ta", 22, 26},
+    {"Tv", 22, 26},
+    {"Vv", 23, 27},
+    {"Zam[1].Vw", 23, 27},
+    {"V", 23, 27},
+    {"Alfv", 24, 28},
+    {"Zam[1].Alfw", 24, 28},
+    {"Fi", 26, 30},
+    {"RegV", 28, 32},
+};
+
+// The column of a field; the conductor's own fields come from its catalogue entry, chosen
+// in column 3.
+int columnOf(const std::string& field, ImportKind kind) {
+    for (const auto& f : kFieldColumns)
+        if (field == f.field) return kind == ImportKind::OneMeasurement ? f.one : f.two;
+    return field.rfind("Pr.", 0) == 0 ? 3 : 0;
+}
+
+}  // namespace
+
+std::optional<std::string> rangeProblem(const TyDataImportExcel& r, ImportKind kind) {
+    if (r.Title) return std::nullopt;
+    model::TySpan s = model::DefaultSpan(r.Pr, r.DateTime);
+    fillSpan(s, r, 1, kind);
+    int column = 0;
+    std::string why;
+    for (const auto& problem : engine::spanInputProblems(s, engine::kAllInputs)) {
+        int c = columnOf(problem.field, kind);
+        if (c == 0) c = 1;
+        if (column == 0 || c < column) {
+            column = c;
+            why = problem.text;
+        }
+    }
+    if (column == 0) return std::nullopt;
+    return badCellMessage(r.SheetRow, column) + "\n" + why;
+}
+
+namespace {
+
 TyDataImportExcel parseDataRow(const RowParser& p, ImportKind kind, const catalogs::ConductorCatalog& cat) {
     TyDataImportExcel r;
     r.SheetRow = p.row();
@@ -376,6 +452,7 @@ TyDataImportExcel parseDataRow(const RowParser& p, ImportKind kind, const catalo
     if (r.RegV < 1 || r.RegV > 7) p.bad(L.regV);
     const Cell& z = p.cell(L.conclusion);
     r.Zakl = z.kind == CellKind::Text ? z.text : cellText(z);
+    if (auto problem = rangeProblem(r, kind)) throw Stop{*problem};
     return r;
 }
 
@@ -488,7 +565,7 @@ ImportReading readImportWorkbook(const std::filesystem::path& workbook, const Re
         res = parseImportSheet(sheet, opt, cat);
     } catch (const WorkbookError& e) {
         res = {};
-        res.messages.push_back(std::string(kOpenFailed) + "\n" + e.what());
+        res.messages.push_back(std::string(kOpenFailed) + ": " + e.what());
     }
     res.workbook = workbook;
     res.newFileName = workbook.stem().string();

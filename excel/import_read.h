@@ -39,7 +39,7 @@ struct ReadOptions {
 };
 
 // Reads the first worksheet of the file and parses it. A workbook that cannot be read gives
-// "ошибка при открытии" with the reason on the next line.
+// "ошибка при открытии: " and the reason.
 ImportReading readImportWorkbook(const std::filesystem::path& workbook, const ReadOptions& opt,
                                  const catalogs::ConductorCatalog& conductors);
 // Parses a sheet already read.

@@ -2,6 +2,7 @@
 // One workbook row of the Excel imports, the columns of the two workbook layouts and the
 // texts the imports show.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/records.h"
@@ -59,6 +60,16 @@ struct TyDataImportExcel {
     float Frz = 0;             // breaking force of the conductor's catalogue entry, N
     int SheetRow = 0;          // where the row stands in the workbook (1-based)
 };
+
+// The span fields a record fills when it is loaded, its crossing into obstacle slot `slot`.
+// The reading checks each record on a span filled so, and the loading fills its spans.
+void fillSpan(model::TySpan& s, const TyDataImportExcel& r, int slot, ImportKind kind);
+
+// Only values the calculations accept are loaded: the record is put into a span as the
+// loading will, and the span is checked against the calculations' own table of input
+// ranges (engine/input_ranges.h). The bad-cell message of the leftmost refused cell, with
+// what is wrong with it on a second line; nullopt when the record may be loaded.
+std::optional<std::string> rangeProblem(const TyDataImportExcel& r, ImportKind kind);
 
 // Headings of the preview, in column order.
 extern const char* const kHeadingsOne[kColumnsOne];

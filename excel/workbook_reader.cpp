@@ -1,15 +1,12 @@
 #include "excel/workbook_reader.h"
+#include "excel/isolated_child.h"
 #include "excel/package_paths.h"
 #include "excel/package_xml.h"
 #include "excel/package_zip.h"
 
 #include <freexl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <bit>
-#include <cerrno>
-#include <csignal>
 
 #include <algorithm>
 #include <cctype>
@@ -19,22 +16,11 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <pugixml.hpp>
 #include <set>
 #include <system_error>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KSR_HAS_ASAN 1
-#endif
-#endif
-#ifndef KSR_HAS_ASAN
-#define KSR_HAS_ASAN 0
-#endif
-#if defined(__SANITIZE_ADDRESS__) || KSR_HAS_ASAN
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 namespace excel {
 
@@ -626,23 +612,18 @@ Sheet deserializeSheet(std::string_view bytes, const ReadLimits& limits) {
     return b.take();
 }
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t k = ::write(fd, data.data(), data.size());
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        data.remove_prefix(std::size_t(k));
-    }
-    return true;
-}
-
-// Bounds the time a damaged .xls may keep the library busy.
+// Bound the time and memory a damaged .xls may keep the library busy with.
 constexpr unsigned kXlsSeconds = 120;
+constexpr unsigned kXlsCpuSeconds = 60;
+constexpr std::uint64_t kXlsMemoryBase = 256ull << 20;
+constexpr std::uint64_t kXlsMemoryPerByte = 8;
 
 }  // namespace
 
-// The library has read outside its buffers on damaged files, so it runs in a child
-// process: a crash or a hang there is a refused workbook, never a crash of the program.
+// The library has read outside its buffers on damaged files (under a sanitizer, a stack
+// buffer underflow), so it runs in a child process of its own with limits: a crash, a
+// sanitizer's report, a hang or a runaway allocation there is a refused workbook, never a
+// crash of the program.
 Sheet readXls(const std::filesystem::path& path, const ReadLimits& limits) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -654,60 +635,31 @@ Sheet readXls(const std::filesystem::path& path, const ReadLimits& limits) {
         f.read(reinterpret_cast<char*>(head), sizeof head);
         if (f.gcount() != 8 || !std::equal(kCfbMagic, kCfbMagic + 8, head)) fail("файл не является книгой .xls");
     }
-    int fds[2];
-    if (::pipe(fds) != 0) fail("книга .xls не читается (нет канала)");
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        fail("книга .xls не читается (нет процесса)");
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::alarm(kXlsSeconds);
-#if defined(__SANITIZE_ADDRESS__) || KSR_HAS_ASAN
-        // A fault of the library here is reported to the parent as a refused workbook.
-        __sanitizer_set_death_callback(nullptr);
-#endif
-        std::string out;
-        try {
-            out = serializeSheet(readXlsHere(path, limits));
-        } catch (const WorkbookError& e) {
-            out = std::string("E") + e.what();
-        } catch (const std::exception&) {
-            out = "Eкнига .xls не читается";
-        }
-        const bool ok = writeAll(fds[1], out);
-        ::_exit(ok ? 0 : 1);
-    }
-    ::close(fds[1]);
-    std::string got;
-    // The child sends the kept cells: their text is bounded by the limits, their count by
-    // the rows and columns an .xls can hold.
-    const std::uint64_t cap = limits.maxUnpackedBytes + (std::uint64_t(1) << 30);
-    char buf[65536];
-    bool tooBig = false;
-    for (;;) {
-        const ssize_t k = ::read(fds[0], buf, sizeof buf);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) break;
-        got.append(buf, std::size_t(k));
-        if (got.size() > cap) {
-            tooBig = true;
-            ::kill(pid, SIGKILL);
-            break;
-        }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (tooBig) fail("книга .xls слишком велика");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.empty())
-        fail("книга .xls повреждена: её чтение прервано");
-    if (got[0] == 'E') fail(got.substr(1));
-    if (got[0] != 'S') fail("книга .xls не читается (обмен данными)");
-    return deserializeSheet(std::string_view(got).substr(1), limits);
+    ChildLimits child;
+    child.wallSeconds = kXlsSeconds;
+    child.cpuSeconds = kXlsCpuSeconds;
+    // The library keeps the whole file and its cells; the kept cells come back as text
+    // bounded by the limits, their count by the rows and columns an .xls can hold.
+    child.memoryBytes = kXlsMemoryBase + kXlsMemoryPerByte * limits.maxUnpackedBytes;
+    child.maxResultBytes = limits.maxUnpackedBytes + (std::uint64_t(1) << 30);
+    const ChildResult r = runIsolated(
+        [&]() -> std::string {
+            try {
+                return serializeSheet(readXlsHere(path, limits));
+            } catch (const WorkbookError& e) {
+                return std::string("E") + e.what();
+            } catch (const std::bad_alloc&) {
+                return "Eкнига .xls слишком велика для чтения";
+            } catch (const std::exception&) {
+                return "Eкнига .xls не читается";
+            }
+        },
+        child);
+    if (r.end == ChildEnd::TooLarge) fail("книга .xls слишком велика");
+    if (r.end != ChildEnd::Finished || r.output.empty()) fail("книга .xls повреждена: её чтение прервано");
+    if (r.output[0] == 'E') fail(r.output.substr(1));
+    if (r.output[0] != 'S') fail("книга .xls не читается (обмен данными)");
+    return deserializeSheet(std::string_view(r.output).substr(1), limits);
 }
 
 Sheet readWorkbook(const std::filesystem::path& path, const ReadLimits& limits) {

@@ -1,11 +1,7 @@
-// The workbook readers refuse bad input with WorkbookError and never crash; whatever they
-// read goes through the row parsing of both import layouts.
-#include <unistd.h>
-
+// The .xlsx reader refuses bad input with WorkbookError and never crashes; whatever it reads
+// goes through the row parsing of both import layouts. The .xls reader has fuzz_xls.
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
+#include <span>
 
 #include "catalogs/conductor_catalog.h"
 #include "excel/import_read.h"
@@ -29,23 +25,9 @@ void parseRows(const excel::Sheet& sheet) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::span<const std::uint8_t> bytes(data, size);
-    // The legacy reader reads files only.
-    static const std::filesystem::path xls =
-        std::filesystem::temp_directory_path() / ("fuzz_workbook_" + std::to_string(::getpid()) + ".xls");
     try {
-        parseRows(excel::readXlsx(bytes));
+        parseRows(excel::readXlsx(std::span<const std::uint8_t>(data, size)));
     } catch (const excel::WorkbookError&) {
-    }
-    if (std::FILE* f = std::fopen(xls.c_str(), "wb")) {
-        const bool written = std::fwrite(data, 1, size, f) == size;
-        std::fclose(f);
-        if (written) {
-            try {
-                parseRows(excel::readXls(xls));
-            } catch (const excel::WorkbookError&) {
-            }
-        }
     }
     return 0;
 }

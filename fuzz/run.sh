@@ -8,7 +8,8 @@ set -euo pipefail
 build=${1:?build folder}; secs=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$(mktemp -d); trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old" "$corpus/book" "$corpus/xlsx" "$corpus/calc"
+mkdir -p "$corpus/line" "$corpus/cat" "$corpus/old" "$corpus/book" "$corpus/xls" "$corpus/xlsx" "$corpus/calc" \
+  "$corpus/weather"
 cp "$root"/fuzz/corpus/calc/*.ksr "$corpus/calc/"
 # Small seeds: the fuzzer mutates faster on short inputs than on a whole network.
 python3 - "$corpus/line" <<'PY'
@@ -30,7 +31,7 @@ open(os.path.join(out, "line.bin"), "wb").write(rec)
 entry = bytes([2]) + "АС".encode("cp1251") + bytes(28) + struct.pack("<8f", 95, 16, 1.35, 0.51, 0.306, 0.004, 314, 125)
 open(os.path.join(out, "cat.bin"), "wb").write(bytes([1]) + entry + bytes(1020))
 PY
-# A small workbook of each kind: a hand-made .xlsx package and the .xls test fixtures.
+# A small hand-made .xlsx package, and the .xls test fixtures.
 python3 - "$corpus/book" <<'PY'
 import sys, os, zipfile
 ns = ('xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
@@ -51,11 +52,16 @@ with zipfile.ZipFile(os.path.join(sys.argv[1], "mini.xlsx"), "w", zipfile.ZIP_DE
                '<c r="F3" t="b"><v>1</v></c><c r="O3" t="inlineStr"><is><t>ВЛ 10кВ</t></is></c></row>'
                '</sheetData></worksheet>' % ns)
 PY
-cp "$root"/tests/excel/fixtures/*.xls "$corpus/book/"
+cp "$root"/tests/excel/fixtures/*.xls "$corpus/xls/"
 for f in "$build"/glld.cat "$build"/hdg7.cat "$build"/ksr.cfg; do [ -f "$f" ] && cp "$f" "$corpus/cat/"; done
 cp "$root/../shared/examples/net1/glld.cat" "$corpus/cat/example-glld.cat" 2>/dev/null || true
 for f in "$build"/*.xlsx; do [ -f "$f" ] && cp "$f" "$corpus/xlsx/"; done
-targets=6
+# Weather files: the demo's three days, and a few rows in English with every column.
+for f in "$build"/demo/*.csv; do [ -f "$f" ] && cp "$f" "$corpus/weather/"; done
+printf 'time,air_temperature,wind_speed,wind_direction,sky,current\n2026-07-15 14:00,21.5,2,270,0,450\n"2026-07-15T15:30","20,5",1.5,0,,460\n' \
+  >"$corpus/weather/english.csv"
+cp "$corpus/book/mini.xlsx" "$corpus/weather/"
+targets=8
 part=$(( secs / targets > 0 ? secs / targets : 1 ))
 failed=0
 run() {  # name, max input length, corpus, further options
@@ -70,8 +76,12 @@ run fuzz_line_file 20000 "$corpus/line"
 run fuzz_catalogs 8000 "$corpus/cat"
 run fuzz_convert 20000 "$corpus/old"
 run fuzz_workbook 20000 "$corpus/book"
+# The .xls reader's child: a crash or a sanitizer's report there is a refused workbook, so
+# the run fails only on a fault of the program itself.
+run fuzz_xls 20000 "$corpus/xls"
 run fuzz_xlsx_edit 16000 "$corpus/xlsx"
 # A line of two spans is 7,247 bytes; an input gets 30 s (a sound one takes well under 2 s).
 run fuzz_calc 8000 "$corpus/calc" -timeout=30
+run fuzz_weather 8000 "$corpus/weather"
 echo "fuzz: $((targets - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -99,7 +100,21 @@ convert::FolderOptions TFormConv::options() const {
     convert::FolderOptions o;
     o.flavour = flavour192_->isChecked() ? convert::Flavour::Release192 : convert::Flavour::Release193;
     o.suffixNew = suffixNew_->isChecked();
+    // Written over in place, the originals are kept beside them.
+    o.backup = !o.suffixNew;
     return o;
+}
+
+void TFormConv::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (placed_) return;
+    placed_ = true;
+    // In the middle of the screen it opens on.
+    if (QScreen* s = screen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
 }
 
 QString TFormConv::results() const { return results_->toPlainText(); }
@@ -125,32 +140,49 @@ void TFormConv::convertFolder(const QString& folder) {
     watcher_.setFuture(QtConcurrent::run([this, path, opts] {
         try {
             auto results = convert::ConvertFolder(path, opts, [this](const convert::FileResult& r) {
-                QMetaObject::invokeMethod(this, "addResult", Qt::QueuedConnection, Q_ARG(QString, qs(r.text())));
+                QMetaObject::invokeMethod(this, "addResult", Qt::QueuedConnection, Q_ARG(QString, qs(r.textRu())));
             });
             if (results.empty())
                 QMetaObject::invokeMethod(this, "addResult", Qt::QueuedConnection,
-                                          Q_ARG(QString, qs(path.string() + ": no .ksr files")));
-            return convert::anyFailed(results);
+                                          Q_ARG(QString, qs(path.string() + ": в папке нет файлов .ksr")));
+            return results;
         } catch (const std::exception& e) {
-            QMetaObject::invokeMethod(this, "addResult", Qt::QueuedConnection, Q_ARG(QString, qs(e.what())));
-            return true;
+            QMetaObject::invokeMethod(this, "addResult", Qt::QueuedConnection,
+                                      Q_ARG(QString, qs(std::string("ошибка: ") + e.what())));
+            convert::FileResult failed;
+            failed.name = path.string();
+            return std::vector<convert::FileResult>{failed};
         }
     }));
 }
 
 void TFormConv::folderDone() {
     setBusy(false);
-    // Reporting success over a failed file would hide it; the list says which one.
-    done_->setText(watcher_.result() ? QStringLiteral("не все файлы конвертированы")
-                                     : QStringLiteral("файлы успешно конвертированы"));
+    // Success is said only when every file converted; otherwise how many did not, and the
+    // list says which.
+    int converted = 0, skipped = 0, failed = 0;
+    for (const auto& r : watcher_.result()) {
+        if (r.outcome == convert::FileResult::Outcome::Converted) ++converted;
+        if (r.outcome == convert::FileResult::Outcome::Skipped) ++skipped;
+        if (r.outcome == convert::FileResult::Outcome::Failed) ++failed;
+    }
+    if (skipped == 0 && failed == 0 && converted > 0)
+        done_->setText(QStringLiteral("файлы успешно конвертированы"));
+    else if (converted == 0 && skipped == 0 && failed == 0)
+        done_->setText(QStringLiteral("нет файлов для конвертации"));
+    else
+        done_->setText(QStringLiteral("конвертировано файлов: %1, пропущено: %2, с ошибкой: %3")
+                           .arg(converted)
+                           .arg(skipped)
+                           .arg(failed));
     done_->show();
     emit conversionFinished();
 }
 
 void TFormConv::convertCatalogue(const QString& file) {
     if (busy()) return;
-    // A catalogue is at most 19 KB: converted at once.
-    addResult(qs(convert::ConvertCatalogue(toPath(file)).text()));
+    // A catalogue is at most 19 KB: converted at once, its original kept beside it.
+    addResult(qs(convert::ConvertCatalogue(toPath(file), true).textRu()));
 }
 
 void TFormConv::addResult(const QString& line) { results_->appendPlainText(line); }

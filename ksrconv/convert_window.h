@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "convert/converter.h"
 
@@ -36,7 +37,8 @@ public:
     ~TFormConv() override;
 
     convert::FolderOptions options() const;
-    // Converts folder off the window's thread; the results appear one line per file.
+    // Converts folder off the window's thread; the results appear one line per file. Files
+    // converted in place keep their originals as "<name>.bak".
     void convertFolder(const QString& folder);
     void convertCatalogue(const QString& file);
     bool busy() const { return watcher_.isRunning(); }
@@ -51,8 +53,12 @@ private slots:
     void addResult(const QString& line);
     void folderDone();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void setBusy(bool on);
+    bool placed_ = false;
 
     Chooser& chooser_;
     QPushButton* folderButton_;
@@ -63,7 +69,7 @@ private:
     QRadioButton* sameName_;
     QLabel* done_;
     QPlainTextEdit* results_;
-    QFutureWatcher<bool> watcher_;  // true when a release 1.9 file failed
+    QFutureWatcher<std::vector<convert::FileResult>> watcher_;
 };
 
 }  // namespace ksrconv

@@ -14,8 +14,10 @@
 
 namespace model {
 
+// ksr.cfg is among them: LoadConfig writes a missing one together with an empty LODL.txt,
+// which would lose the seeded line folder.
 const char* const kReferenceFiles[] = {"glld.cat", "hdg7.cat", "hdg6.cat", "концевое оборудование.cat",
-                                       "LODL.txt", nullptr};
+                                       "ksr.cfg",  "LODL.txt", nullptr};
 
 namespace {
 
@@ -109,15 +111,17 @@ bool isPlainCatalogueName(const std::string& name) {
     return ext == ".cat";
 }
 
+float usableTDop(float stored) { return stored > 0 && stored <= kMaxTDop ? stored : kDefaultTDop; }
+
+std::optional<std::string> tdopProblem(float stored) {
+    if (usableTDop(stored) == stored) return std::nullopt;
+    return "ksr.cfg: допустимая длительная температура провода TDop = " +
+           (std::isfinite(stored) ? fmt("%g", double(stored)) : std::string("не число")) +
+           fmt(" °C вне пределов (0; %g] °C; в расчётах используется %g °C", double(kMaxTDop), double(kDefaultTDop));
+}
+
 std::vector<std::string> repairConfig(Config& c) {
     std::vector<std::string> problems;
-    if (!(c.TDop >= kMinTDop && c.TDop <= kMaxTDop)) {
-        problems.push_back("ksr.cfg: допустимая длительная температура провода TDop = " +
-                           (std::isfinite(c.TDop) ? fmt("%g", double(c.TDop)) : std::string("не число")) +
-                           fmt(" °C вне пределов %g..%g °C; используется %g °C", double(kMinTDop), double(kMaxTDop),
-                               double(kDefaultTDop)));
-        c.TDop = kDefaultTDop;
-    }
     if (!isPlainCatalogueName(c.CatFile)) {
         problems.push_back("ksr.cfg: каталог проводов CatFile \"" + c.CatFile +
                            "\" — не имя файла *.cat в папке данных; используется " + kDefaultCatFile);
@@ -157,7 +161,10 @@ ConfigState readConfig(const std::filesystem::path& cfgPath, Config& c, std::vec
         return ConfigState::Missing;  // cannot be read: as if it were not there
     }
     problems = repairConfig(c);
-    return problems.empty() ? ConfigState::Sound : ConfigState::Damaged;
+    const ConfigState state = problems.empty() ? ConfigState::Sound : ConfigState::Damaged;
+    // Said, but the user's value stays in the record and its file.
+    if (auto p = tdopProblem(c.TDop)) problems.insert(problems.begin(), *p);
+    return state;
 }
 
 }  // namespace
@@ -219,20 +226,53 @@ std::filesystem::path userDataFolder() {
     return std::filesystem::temp_directory_path() / "ksr";
 }
 
+std::filesystem::path programFolder(const std::filesystem::path& exeFolder) {
+    if (exeFolder.filename() == "bin") {
+        std::error_code ec;
+        auto shared = exeFolder.parent_path() / "share" / "ksr";
+        if (std::filesystem::is_directory(shared, ec)) return shared;
+    }
+    return exeFolder;
+}
+
+bool isInstalledProgramFolder(const std::filesystem::path& programFolder) {
+    auto p = programFolder.lexically_normal();
+    if (!p.has_filename()) p = p.parent_path();
+    return p.filename() == "ksr" && p.parent_path().filename() == "share";
+}
+
 std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder) {
-    return resolveDataFolder(programFolder, userDataFolder(), ::access(programFolder.c_str(), W_OK) == 0);
+    // An installed program keeps its folder as the package left it, even when run by root.
+    const bool writable = !isInstalledProgramFolder(programFolder) && ::access(programFolder.c_str(), W_OK) == 0;
+    return resolveDataFolder(programFolder, userDataFolder(), writable);
 }
 
 std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder, const std::filesystem::path& user,
                                         bool programFolderWritable) {
     if (programFolderWritable) return programFolder;
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::create_directories(user, ec);
+    fs::create_directories(user, ec);
+    // Each copy is made under a temporary name and renamed into place, so a start that is
+    // killed halfway leaves no half file that a later start would take as the user's own.
     for (int i = 0; kReferenceFiles[i]; ++i) {
         auto dst = user / kReferenceFiles[i];
         auto src = programFolder / kReferenceFiles[i];
-        if (!std::filesystem::exists(dst, ec) && std::filesystem::exists(src, ec))
-            std::filesystem::copy_file(src, dst, ec);
+        if (fs::exists(dst, ec) || !fs::is_regular_file(src, ec)) continue;
+        auto part = dst;
+        part += ".seeding";
+        if (fs::copy_file(src, part, fs::copy_options::overwrite_existing, ec)) fs::rename(part, dst, ec);
+        if (ec) fs::remove(part, ec);
+    }
+    // The working folder comes back only when it is gone altogether: the user's own files in it
+    // are never touched.
+    const auto lines = user / kSeededLineFolder, src = programFolder / kSeededLineFolder;
+    if (!fs::exists(lines, ec) && fs::is_directory(src, ec)) {
+        auto part = user / (std::string(kSeededLineFolder) + ".seeding");
+        fs::remove_all(part, ec);
+        fs::copy(src, part, fs::copy_options::recursive, ec);
+        if (!ec) fs::rename(part, lines, ec);
+        if (ec) fs::remove_all(part, ec);
     }
     return user;
 }

@@ -11,8 +11,8 @@
 namespace model {
 
 inline constexpr std::size_t kConfigSize = 812;
-inline constexpr float kDefaultTDop = 70;              // permissible long-term conductor temperature, °C
-inline constexpr float kMinTDop = 40, kMaxTDop = 250;  // °C, the long-term temperatures there are
+inline constexpr float kDefaultTDop = 70;  // permissible long-term conductor temperature, °C
+inline constexpr float kMaxTDop = 250;     // °C, above any long-term conductor temperature there is
 inline constexpr const char* kDefaultCatFile = "glld.cat";
 inline constexpr const char* kBadConfigName = "ksr.cfg.bad";
 
@@ -32,9 +32,14 @@ std::vector<std::uint8_t> serializeConfig(const Config& c);
 // A catalogue name the configuration may hold: a plain file name ending in ".cat", with no
 // folder part and no "..", so the catalogue is only ever read and written in the data folder.
 bool isPlainCatalogueName(const std::string& name);
-// Puts back the default of every value the program cannot use (TDop outside 40..250 °C,
-// CatFile not a plain "*.cat" name); returns one message per value replaced.
+// Puts back the default of a value the program cannot use (CatFile not a plain "*.cat"
+// name); returns one message per value replaced.
 std::vector<std::string> repairConfig(Config& c);
+// The long-term conductor temperature the calculations use: the stored one when it is a
+// temperature above 0 and at most 250 °C, else 70 (the file keeps what the user set).
+float usableTDop(float stored);
+// What is said of a stored TDop the calculations cannot use; none when they can.
+std::optional<std::string> tdopProblem(float stored);
 // Throws FormatError when the image is not a whole record.
 Config parseConfig(std::span<const std::uint8_t> bytes, const std::string& fileName);
 
@@ -54,7 +59,8 @@ struct LoadedConfig {
     FolderFile folder;
     bool wroteDefaults = false;
     // What was wrong with a ksr.cfg that was there (its size, TDop, CatFile), each with the
-    // default used instead; empty when it was sound or missing.
+    // default used instead; empty when it was sound or missing. A TDop out of range alone
+    // leaves the file as it is.
     std::vector<std::string> problems;
     // Where the damaged file was kept before a sound one was written; empty when it was not.
     std::filesystem::path keptAs;
@@ -62,7 +68,7 @@ struct LoadedConfig {
 
 // Reads dataFolder/ksr.cfg and dataFolder/LODL.txt (missing: the data folder is the line
 // folder). A missing or unreadable ksr.cfg is replaced by the defaults at once, without a
-// word; a damaged one (not 812 bytes, TDop or CatFile unusable) is kept as "ksr.cfg.bad",
+// word; a damaged one (not 812 bytes, CatFile unusable) is kept as "ksr.cfg.bad",
 // its usable values are kept and a sound file is written.
 LoadedConfig LoadConfig(const std::filesystem::path& dataFolder);
 // The record of dataFolder/ksr.cfg, or the defaults when it is missing or unreadable; the
@@ -73,9 +79,15 @@ void SaveConfig(const std::filesystem::path& dataFolder, const Config& c, const 
 
 // The folder of the running executable.
 std::filesystem::path executableFolder();
-// The folder holding ksr.cfg, LODL.txt and the catalogues: the program folder when it is
-// writable, else the per-user data folder, seeded on first use with the reference files
-// found in the program folder.
+// The program folder, where the reference files are (catalogues, templates, the demo
+// network): PREFIX/share/ksr for a program installed in PREFIX/bin, else the executable's
+// own folder (a build folder).
+std::filesystem::path programFolder(const std::filesystem::path& exeFolder = executableFolder());
+// Whether a program folder is an installed one (…/share/ksr): nothing is written there.
+bool isInstalledProgramFolder(const std::filesystem::path& programFolder);
+// The folder holding ksr.cfg, LODL.txt, the catalogues and the working folder: the program
+// folder when it is a writable build folder, else the per-user data folder, seeded on first
+// use with the reference files and the demo network found in the program folder.
 std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder);
 // The same with the per-user folder and the writability of the program folder given.
 std::filesystem::path resolveDataFolder(const std::filesystem::path& programFolder,
@@ -84,5 +96,7 @@ std::filesystem::path resolveDataFolder(const std::filesystem::path& programFold
 std::filesystem::path userDataFolder();
 // Files copied into a fresh per-user data folder.
 extern const char* const kReferenceFiles[];
+// The working folder a fresh per-user data folder starts with (the demo network).
+inline constexpr const char* kSeededLineFolder = "demo";
 
 }  // namespace model

@@ -33,8 +33,10 @@ void moveLine(LineSet& set, int k, bool up) {
 
 void copyTerminalEquipment(LineSet& set, int from, int to) {
     if (from < 1 || from > set.LineCount || to < 1 || to > set.LineCount || from == to) return;
-    const TyLine& s = set.line(from);
-    TyLine& t = set.line(to);
+    copyTerminalEquipment(set.line(from), set.line(to));
+}
+
+void copyTerminalEquipment(const TyLine& s, TyLine& t) {
     t.CableDDTN = s.CableDDTN;
     t.CableADTN = s.CableADTN;
     t.Bus1 = s.Bus1;

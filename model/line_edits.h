@@ -17,6 +17,7 @@ void setVoltage(TyLine& line, int uIndex);
 void moveLine(LineSet& set, int k, bool up);
 // Copies the terminal equipment, buses, wire counts and cable values of line from to line to.
 void copyTerminalEquipment(LineSet& set, int from, int to);
+void copyTerminalEquipment(const TyLine& from, TyLine& to);
 // Sets shown voltage indexes above 7 to 7, as the list shows them.
 void normalizeVoltage(TyLine& line);
 

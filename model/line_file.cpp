@@ -1,5 +1,6 @@
 #include "model/line_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
@@ -152,16 +153,25 @@ void WriteLineFile(const std::filesystem::path& path, const LineSet& set) {
     out.commit();
 }
 
+bool isLineFileName(std::string_view name) {
+    if (name.size() < 4) return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const std::string_view ext = name.substr(name.size() - 4);
+    return ext[0] == '.' && lower(ext[1]) == 'k' && lower(ext[2]) == 's' && lower(ext[3]) == 'r';
+}
+
 std::vector<std::string> ScanLineFolder(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const auto& p = it->path();
-        if (p.extension() != ".ksr") continue;
+        if (!isLineFileName(p.filename().string())) continue;
         std::error_code tec;
         if (it->is_directory(tec)) continue;
         names.push_back(p.filename().string());
     }
+    // By name: the row LODL.txt remembers names the same file at the next start.
+    std::sort(names.begin(), names.end());
     return names;
 }
 

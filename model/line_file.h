@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/line_set.h"
@@ -36,7 +37,9 @@ std::vector<TyLine> ReadLineFile(const std::filesystem::path& path);
 // Writes the line set to path in pieces; the previous file survives a failed write.
 void WriteLineFile(const std::filesystem::path& path, const LineSet& set);
 
-// Names (without folder) of the "*.ksr" files of folder, in directory order.
+// A line file's name: ".ksr" at the end in any letter case.
+bool isLineFileName(std::string_view name);
+// Names (without folder) of the line files of folder, sorted by name.
 std::vector<std::string> ScanLineFolder(const std::filesystem::path& folder);
 
 }  // namespace model

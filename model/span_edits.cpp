@@ -312,10 +312,8 @@ int deleteObstacle(TySpan& s, int row, int rows) {
 float obstacleValue(const TySpan& s, int row, ObstacleField f) { return prepField(s, row, f); }
 
 bool setObstacleValue(TySpan& s, int row, ObstacleField f, float value) {
-    if (f == ObstacleField::Lprep && !(value < s.Lpr)) {
-        prepField(s, row, f) = 0;
-        return false;
-    }
+    // Refused: the distance keeps its value (0 would drop the crossing from every calculation).
+    if (f == ObstacleField::Lprep && !(value < s.Lpr)) return false;
     prepField(s, row, f) = value;
     return true;
 }

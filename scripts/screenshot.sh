@@ -11,8 +11,11 @@ build/tools/uishot docs/initial-data.png 2
 build/tools/uishot docs/initial-conditions.png ru
 build/tools/uishot docs/span-view.png 3v 4
 build/tools/uishot docs/line-plots.png 4g
+build/tools/uishot docs/weather-rating.png rating
+build/tools/uishot ui/resources/help/weather-rating.png rating-chart
+build/tools/uishot docs/print-preview.png preview 4
 build/tools/uishot docs/import-window.png import
 build/tools/uishot docs/equipment.png equipment
 build/tools/uishot docs/catalogue.png catalogue
 build/tools/convshot docs/converter.png
-echo "docs/main-window.png docs/line-report.png docs/span-parameters.png docs/initial-data.png docs/initial-conditions.png docs/span-view.png docs/line-plots.png docs/import-window.png docs/equipment.png docs/catalogue.png docs/converter.png"
+echo "docs/main-window.png docs/line-report.png docs/span-parameters.png docs/initial-data.png docs/initial-conditions.png docs/span-view.png docs/line-plots.png docs/weather-rating.png docs/print-preview.png ui/resources/help/weather-rating.png docs/import-window.png docs/equipment.png docs/catalogue.png docs/converter.png"

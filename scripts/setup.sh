@@ -13,7 +13,9 @@ pkgs=(
   libzip-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev python3-xlwt
   python3-openpyxl
   xvfb xauth fonts-dejavu-core
+  poppler-utils
   time
+  dpkg-dev lintian desktop-file-utils shared-mime-info man-db
 )
 
 missing=()

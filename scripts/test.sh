@@ -20,6 +20,6 @@ cmake --build --preset tsan -j "$jobs" --target engine_tests ksr reference_data
 ctest --preset tsan -j "$jobs"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target fuzz_line_file fuzz_catalogs fuzz_convert fuzz_workbook fuzz_xlsx_edit \
+cmake --build --preset fuzz -j "$jobs" --target fuzz_line_file fuzz_catalogs fuzz_convert fuzz_workbook fuzz_xls fuzz_xlsx_edit \
   fuzz_calc export_templates
 bash fuzz/run.sh build-fuzz "${KSR_FUZZ_SECONDS:-60}"

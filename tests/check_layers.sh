@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
 # The headless layers must not use Qt Gui or Widgets: the batch tool and the tests run
-# them without a display.
+# them without a display. The printed documents (print/) paint with Qt Gui, and the batch
+# tool reaches them through the offscreen platform in one file (cli/pdf_output.cpp);
+# neither of them uses widgets.
 set -u
 root=${1:?source folder}
-bad=$(grep -rnE '#[[:space:]]*include[[:space:]]*[<"](QtWidgets|QtGui|QWidget|QApplication|QGuiApplication|QMainWindow|QPainter|QMessageBox|QImage|QPixmap|QColor|QFont)' \
-  "$root/model" "$root/catalogs" "$root/engine" "$root/measure" "$root/excel" "$root/convert" "$root/app" 2>/dev/null)
-bad2=$(grep -nE 'Qt6?::(Gui|Widgets)' "$root/model/CMakeLists.txt" "$root/catalogs/CMakeLists.txt" \
-  "$root/engine/CMakeLists.txt" "$root/measure/CMakeLists.txt" "$root/excel/CMakeLists.txt" "$root/convert/CMakeLists.txt" "$root/app/CMakeLists.txt" 2>/dev/null)
+gui='#[[:space:]]*include[[:space:]]*[<"](QtWidgets|QtGui|QtPrintSupport|QWidget|QApplication|QGuiApplication|QMainWindow|QPainter|QMessageBox|QImage|QPixmap|QColor|QFont|QPdfWriter|QPrinter)'
+widgets='#[[:space:]]*include[[:space:]]*[<"](QtWidgets|QtPrintSupport|QWidget|QApplication|QMainWindow|QMessageBox|QDialog|QPrinter|QPrintDialog|QPrintPreviewDialog|qcustomplot)'
+lower="model catalogs engine measure excel convert app"
+bad=$(for d in $lower; do grep -rnE "$gui" "$root/$d" 2>/dev/null; done)
+bad2=$(for d in $lower; do grep -nE 'Qt6?::(Gui|Widgets|PrintSupport)' "$root/$d/CMakeLists.txt" 2>/dev/null; done)
+bad3=$(for d in print cli; do grep -rnE "$widgets" "$root/$d" 2>/dev/null; done)
+bad4=$(for d in print cli; do grep -nE 'Qt6?::(Widgets|PrintSupport)' "$root/$d/CMakeLists.txt" 2>/dev/null; done)
+bad5=$(grep -rnE "$gui" "$root/cli" --exclude=pdf_output.cpp 2>/dev/null)
 if [ -n "$bad$bad2" ]; then
-  echo "Qt Gui or Widgets used below ui/:"
+  echo "Qt Gui or Widgets used below print/ and ui/:"
   printf '%s\n' "$bad" "$bad2"
   exit 1
 fi
-echo "layers: no Qt Gui or Widgets in model, catalogs, engine, measure, excel, convert, app"
+if [ -n "$bad3$bad4" ]; then
+  echo "Qt Widgets used in print/ or cli/ (only Qt Gui, offscreen, is theirs):"
+  printf '%s\n' "$bad3" "$bad4"
+  exit 1
+fi
+if [ -n "$bad5" ]; then
+  echo "Qt Gui used in cli/ outside pdf_output.cpp:"
+  printf '%s\n' "$bad5"
+  exit 1
+fi
+echo "layers: no Qt Gui or Widgets in $lower; no Qt Widgets in print, cli"

@@ -1,7 +1,9 @@
 // Builds the shipped reference files from the reference tables, and the demo network:
 //   mkrefdata REFERENCE_DIR OUT_DIR
 // The output depends only on the inputs, so a rebuild gives the same bytes.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -252,6 +254,40 @@ LineSet buildDemo(const catalogs::ConductorCatalog& cat, const std::vector<TyKO>
     return set;
 }
 
+// Three July days of hourly weather for the demo line, as a dispatcher gets a forecast: a
+// warm day, a hot and calm one, and a cool front with wind; the load follows the day and
+// overtakes the permissible current on the hot afternoon. Semicolons and decimal commas,
+// as a Russian spreadsheet writes them.
+std::string buildDemoWeather() {
+    std::string out = "Дата и время;Температура воздуха, °С;Скорость ветра, м/с;Направление ветра, °;Ток линии, А\n";
+    auto decimal = [](double x) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f", x);
+        std::string t = buf;
+        for (char& c : t)
+            if (c == '.') c = ',';
+        return t;
+    };
+    for (int h = 0; h < 72; ++h) {
+        const int day = h / 24, hour = h % 24;
+        // The daily swing peaks at 15:00; each day has its own mean, range and wind.
+        const double swing = std::cos(2 * 3.141592653589793 * (hour - 15) / 24);
+        const double mean[3] = {20, 25, 16}, range[3] = {6, 8, 4};
+        const double T = mean[day] + range[day] * swing;
+        const double calm[3] = {2.5, 0.6, 6}, gust[3] = {1.5, 0.8, 3};
+        const double v = std::max(
+            0.0, calm[day] + gust[day] * std::sin(2 * 3.141592653589793 * (hour - 6) / 24) + 0.3 * std::sin(1.7 * h));
+        const int direction[3] = {200, 160, 290};
+        const int dir = (direction[day] + 10 * (hour % 5) + 360) % 360;
+        const double load = 430 + 220 * std::max(0.0, std::sin(3.141592653589793 * (hour - 7) / 14)) + 15 * day;
+        char row[160];
+        std::snprintf(row, sizeof row, "%02d.07.2026 %02d:00;%s;%s;%d;%.0f\n", 14 + day, hour, decimal(T).c_str(),
+                      decimal(v).c_str(), dir, load);
+        out += row;
+    }
+    return out;
+}
+
 void writeIfMissing(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
     if (!fs::exists(p)) writeFileAtomically(p, bytes);
 }
@@ -273,6 +309,9 @@ int main(int argc, char** argv) {
         auto ko = buildKO(ref);
         catalogs::SaveKOCatalogue(out / catalogs::kKOFileName, ko);
         WriteLineFile(out / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr", buildDemo(cond, ko));
+        const std::string weather = buildDemoWeather();
+        writeFileAtomically(out / "demo" / "Погода 14-16.07.2026.csv",
+                            std::vector<std::uint8_t>(weather.begin(), weather.end()));
         // First start opens the demo network; a user's own settings are never replaced. The
         // folder is named relative to the program's, so a copied or moved program folder
         // opens its own demo and never the files of the folder it was copied from.

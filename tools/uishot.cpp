@@ -1,9 +1,11 @@
 // Renders a window of the program with the demo network into a PNG, without a display:
-//   uishot OUT.png [PAGE [SPAN] | ru | import | catalogue | equipment | about | help]
+//   uishot OUT.png [PAGE [SPAN] | preview [SPAN] | ru | import | catalogue | equipment | about | help |
+//                  rating | rating-chart]
 // PAGE is a page of the main window: 1 and 2 the span pages (page 2 with a calculation
 // series), 3 the span report of SPAN (default 1), 3v its span view, 4 the line report, 4g the
-// line's plots. ru: the window "Расчет начальных условий" of span 2; import: the
-// one-measurement import window with a workbook of spans.
+// line's plots. preview: the print preview of the span report of SPAN (default 4). ru: the
+// window "Расчет начальных условий" of span 2; import: the one-measurement import window
+// with a workbook of spans.
 #include <xlsxwriter.h>
 
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -32,6 +35,9 @@
 #include "ui/ko_window.h"
 #include "ui/line_calc_page.h"
 #include "ui/main_window.h"
+#include "ui/plot_export.h"
+#include "ui/rating_window.h"
+#include "ui/report_print.h"
 #include "ui/span_calc_page.h"
 #include "ui/span_page.h"
 
@@ -148,6 +154,27 @@ int main(int argc, char** argv) {
         ok = save(about, argv[1]);
     } else if (what == "help") {
         ok = save(*w.helpWindow(), argv[1]);
+    } else if (what == "rating" || what == "rating-chart") {
+        w.show();
+        auto* win = ui::weatherRating(w, program / "demo" / "Погода 14-16.07.2026.csv");
+        if (!win) return 1;
+        win->resize(1300, 820);
+        if (what == "rating") {
+            ok = save(*win, argv[1]);
+        } else {
+            // The chart alone, for the user guide.
+            win->hide();
+            ok = ui::plotImage(*win->plot(), QSize(900, 420)).save(QString::fromLocal8Bit(argv[1]));
+        }
+    } else if (what == "preview") {
+        w.show();
+        const int span = argc > 3 ? std::atoi(argv[3]) : 4;
+        if (span >= 1 && span <= session.set.line(session.set.CurLine).SpanCount) session.setCurrentSpan(span);
+        w.spanCalculation();
+        QPrintPreviewDialog* preview = w.spanCalcPage()->printBar()->openPreview();
+        if (!preview) return 1;
+        preview->resize(1100, 900);
+        ok = save(*preview, argv[1]);
     } else if (what == "ru") {
         w.show();
         auto* spans = w.findChild<ui::SpanPage*>("TSVnUsl");
@@ -170,8 +197,7 @@ int main(int argc, char** argv) {
         w.show();
         if (what[0] == '3') {
             const int span = argc > 3 ? std::atoi(argv[3]) : 1;
-            if (span >= 1 && span <= session.set.line(session.set.CurLine).SpanCount)
-                session.set.CurSpan[session.set.CurLine] = span;
+            if (span >= 1 && span <= session.set.line(session.set.CurLine).SpanCount) session.setCurrentSpan(span);
             w.spanCalculation();
             if (what == "3v") w.spanCalcPage()->subPages()->setCurrentIndex(1);
         } else if (what[0] == '4') {

@@ -33,11 +33,18 @@ Qt::ItemFlags ConductorModel::flags(const QModelIndex& index) const {
 
 bool ConductorModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || !editable_) return false;
+    int pos = 0;
     try {
-        if (int pos = catalogs::setConductorCell(*cat_, index.row() + 1, index.column(), us(value.toString())))
-            emit parseError(qs(model::parseErrorMessage(pos)));
+        editor_(catalogs::kConductorGridHeaders[index.column()], [&](catalogs::ConductorCatalog& c) {
+            // A value the parser refuses leaves the cell as it was.
+            if ((pos = catalogs::setConductorCell(c, index.row() + 1, index.column(), us(value.toString()))))
+                throw CellRefused{};
+        });
     } catch (const model::TextError& e) {
         emit parseError(qs(e.what()));
+        return false;
+    } catch (const CellRefused&) {
+        emit parseError(qs(model::parseErrorMessage(pos)));
         return false;
     }
     emit dataChanged(index, index);
@@ -53,17 +60,28 @@ int ClearanceModel::rowCount(const QModelIndex&) const {
     return kind_ == Kind::Ground ? 4 : kind_ == Kind::Lines ? 1 : 5;
 }
 
-float* ClearanceModel::cell(int row, int v) const {
+float& ClearanceModel::cell(catalogs::ClearanceTables& t, Kind kind, int row, int v) {
+    const auto vi = std::size_t(v), r = std::size_t(row);
+    switch (kind) {
+        case Kind::Ground:
+            return t.GabGround[vi][r];
+        case Kind::Lines:
+            return t.GabLines[vi][0];
+        default:
+            return t.GabObjects[vi][r];
+    }
+}
+
+float ClearanceModel::value(int row, int v) const {
     const auto vi = std::size_t(v), r = std::size_t(row);
     switch (kind_) {
         case Kind::Ground:
-            return &t_.GabGround[vi][r];
+            return t_.GabGround[vi][r];
         case Kind::Lines:
-            return &t_.GabLines[vi][0];
-        case Kind::Objects:
-            return &t_.GabObjects[vi][r];
+            return t_.GabLines[vi][0];
+        default:
+            return t_.GabObjects[vi][r];
     }
-    return nullptr;
 }
 
 QVariant ClearanceModel::data(const QModelIndex& index, int role) const {
@@ -71,14 +89,14 @@ QVariant ClearanceModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole)
         return index.column() == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : kNumberAlignment;
     if (role == Qt::EditRole && index.column() > 0)
-        return qs(catalogs::exactNumber(*cell(index.row(), index.column() - 1)));
+        return qs(catalogs::exactNumber(value(index.row(), index.column() - 1)));
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (index.column() == 0) {
         if (kind_ == Kind::Ground) return QString::fromUtf8(kGroundRows[index.row()]);
         if (kind_ == Kind::Lines) return QStringLiteral("Минимальное расстояние между проводами, м");
         return QString::fromUtf8(kObjectRows[index.row()]);
     }
-    return qs(model::fmt("%4.1f", double(*cell(index.row(), index.column() - 1))));
+    return qs(model::fmt("%4.1f", double(value(index.row(), index.column() - 1))));
 }
 
 QVariant ClearanceModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -98,8 +116,13 @@ Qt::ItemFlags ClearanceModel::flags(const QModelIndex& index) const {
 bool ClearanceModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || !editable_ || index.column() == 0) return false;
     auto p = model::StrToFloatChecked(us(value.toString()));
-    *cell(index.row(), index.column() - 1) = p.value;
-    if (!p.ok()) emit parseError(qs(model::parseErrorMessage(p.errorPos)));
+    if (!p.ok()) {
+        // A value the parser refuses leaves the cell as it was.
+        emit parseError(qs(model::parseErrorMessage(p.errorPos)));
+        return false;
+    }
+    editor_(us(headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString()),
+            [&](catalogs::ClearanceTables& t) { cell(t, kind_, index.row(), index.column() - 1) = p.value; });
     emit dataChanged(index, index);
     return true;
 }
@@ -141,11 +164,19 @@ bool KOListModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (!index.isValid() || role != Qt::EditRole || !editable_ || entry < 0) return false;
     static const catalogs::KOField fields[4] = {catalogs::KOField::Mark, catalogs::KOField::FullName,
                                                 catalogs::KOField::Unom, catalogs::KOField::Inom};
+    int pos = 0;
     try {
-        if (int pos = catalogs::setKOField(cat_[std::size_t(entry)], fields[index.column()], us(value.toString())))
-            emit parseError(qs(model::parseErrorMessage(pos)));
+        editor_(
+            us(headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString()),
+            [&](std::vector<model::TyKO>& c) {
+                if ((pos = catalogs::setKOField(c[std::size_t(entry)], fields[index.column()], us(value.toString()))))
+                    throw CellRefused{};
+            });
     } catch (const model::TextError& e) {
         emit parseError(qs(e.what()));
+        return false;
+    } catch (const CellRefused&) {
+        emit parseError(qs(model::parseErrorMessage(pos)));
         return false;
     }
     emit dataChanged(index, index);
@@ -177,7 +208,11 @@ Qt::ItemFlags KOTempModel::flags(const QModelIndex& index) const {
 
 bool KOTempModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || entry_ < 0 || entry_ >= int(cat_.size())) return false;
-    if (!setKOCurrent(cat_[std::size_t(entry_)], index.row(), index.column(), value.toString())) return false;
+    bool stored = false;
+    editor_(index.row() == 1 ? "ДДТН" : "АДТН", [&](std::vector<model::TyKO>& c) {
+        stored = setKOCurrent(c[std::size_t(entry_)], index.row(), index.column(), value.toString());
+    });
+    if (!stored) return false;
     emit dataChanged(index, index);
     return true;
 }
@@ -185,8 +220,9 @@ bool KOTempModel::setData(const QModelIndex& index, const QVariant& value, int r
 bool setKOCurrent(model::TyKO& k, int row, int column, const QString& text) {
     if (row < 1 || row > 2 || column < 1 || column > 13 || text.isEmpty()) return false;
     bool ok = false;
-    const int v = text.toInt(&ok);
-    (row == 1 ? k.DDTN : k.ADTN)[column] = ok ? v : 0;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok) return false;
+    (row == 1 ? k.DDTN : k.ADTN)[column] = v;
     return true;
 }
 

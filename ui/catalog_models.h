@@ -1,19 +1,28 @@
 #pragma once
 // Grids of the catalogue window as models over the catalogues in memory.
 #include <QAbstractTableModel>
+#include <functional>
+#include <string>
 
 #include "catalogs/catalogues.h"
 #include "catalogs/conductor_grid.h"
 
 namespace ui {
 
-// The conductor grid: one row per entry; cell edits go straight into the catalogue it shows
-// (the one in force, or an imported one until it is saved).
+// How a grid changes the catalogue it shows: what (for the name of the command) and the
+// change. The change throws CellRefused to leave everything as it was.
+template <class T>
+using CatalogueEditor = std::function<void(const std::string& what, const std::function<void(T&)>& change)>;
+struct CellRefused {};
+
+// The conductor grid: one row per entry; cell edits go through the editor to the catalogue it
+// shows (the one in force, or an imported one until it is saved).
 class ConductorModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ConductorModel(catalogs::ConductorCatalog& cat, QObject* parent = nullptr)
-        : QAbstractTableModel(parent), cat_(&cat) {}
+    ConductorModel(const catalogs::ConductorCatalog& cat, CatalogueEditor<catalogs::ConductorCatalog> editor,
+                   QObject* parent = nullptr)
+        : QAbstractTableModel(parent), cat_(&cat), editor_(std::move(editor)) {}
     int rowCount(const QModelIndex& = {}) const override { return cat_->CatCount; }
     int columnCount(const QModelIndex& = {}) const override { return catalogs::kConductorGridColumns; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -26,9 +35,10 @@ public:
         beginResetModel();
         endResetModel();
     }
-    void show(catalogs::ConductorCatalog& cat) {
+    void show(const catalogs::ConductorCatalog& cat, CatalogueEditor<catalogs::ConductorCatalog> editor) {
         beginResetModel();
         cat_ = &cat;
+        editor_ = std::move(editor);
         endResetModel();
     }
     const catalogs::ConductorCatalog& shown() const { return *cat_; }
@@ -37,7 +47,8 @@ signals:
     void parseError(const QString& message);
 
 private:
-    catalogs::ConductorCatalog* cat_;
+    const catalogs::ConductorCatalog* cat_;
+    CatalogueEditor<catalogs::ConductorCatalog> editor_;
     bool editable_ = false;
 };
 
@@ -46,8 +57,9 @@ class ClearanceModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum class Kind { Ground, Lines, Objects };
-    ClearanceModel(catalogs::ClearanceTables& t, Kind kind, QObject* parent = nullptr)
-        : QAbstractTableModel(parent), t_(t), kind_(kind) {}
+    ClearanceModel(const catalogs::ClearanceTables& t, CatalogueEditor<catalogs::ClearanceTables> editor, Kind kind,
+                   QObject* parent = nullptr)
+        : QAbstractTableModel(parent), t_(t), editor_(std::move(editor)), kind_(kind) {}
     int rowCount(const QModelIndex& = {}) const override;
     int columnCount(const QModelIndex& = {}) const override { return 1 + (showAll_ ? 8 : 5); }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -69,8 +81,10 @@ signals:
     void parseError(const QString& message);
 
 private:
-    float* cell(int row, int v) const;
-    catalogs::ClearanceTables& t_;
+    static float& cell(catalogs::ClearanceTables& t, Kind kind, int row, int v);
+    float value(int row, int v) const;
+    const catalogs::ClearanceTables& t_;
+    CatalogueEditor<catalogs::ClearanceTables> editor_;
     Kind kind_;
     bool showAll_ = false;
     bool editable_ = false;
@@ -81,8 +95,9 @@ private:
 class KOListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit KOListModel(std::vector<model::TyKO>& cat, QObject* parent = nullptr)
-        : QAbstractTableModel(parent), cat_(cat) {}
+    KOListModel(const std::vector<model::TyKO>& cat, CatalogueEditor<std::vector<model::TyKO>> editor,
+                QObject* parent = nullptr)
+        : QAbstractTableModel(parent), cat_(cat), editor_(std::move(editor)) {}
     int rowCount(const QModelIndex& = {}) const override { return int(rows_.size()); }
     int columnCount(const QModelIndex& = {}) const override { return 4; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -101,7 +116,8 @@ signals:
     void parseError(const QString& message);
 
 private:
-    std::vector<model::TyKO>& cat_;
+    const std::vector<model::TyKO>& cat_;
+    CatalogueEditor<std::vector<model::TyKO>> editor_;
     std::vector<int> rows_;
     int kind_ = 0;
     bool editable_ = false;
@@ -111,8 +127,9 @@ private:
 class KOTempModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit KOTempModel(std::vector<model::TyKO>& cat, QObject* parent = nullptr)
-        : QAbstractTableModel(parent), cat_(cat) {}
+    KOTempModel(const std::vector<model::TyKO>& cat, CatalogueEditor<std::vector<model::TyKO>> editor,
+                QObject* parent = nullptr)
+        : QAbstractTableModel(parent), cat_(cat), editor_(std::move(editor)) {}
     int rowCount(const QModelIndex& = {}) const override { return 3; }
     int columnCount(const QModelIndex& = {}) const override { return 14; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -126,12 +143,13 @@ public:
     int entry() const { return entry_; }
 
 private:
-    std::vector<model::TyKO>& cat_;
+    const std::vector<model::TyKO>& cat_;
+    CatalogueEditor<std::vector<model::TyKO>> editor_;
     int entry_ = -1;
 };
 
-// Stores an integer cell text of the temperature table: empty changes nothing, text that
-// is not an integer stores 0. Returns false when nothing was stored.
+// Stores an integer cell text of the temperature table: empty changes nothing, and neither
+// does text that is not an integer. Returns false when nothing was stored.
 bool setKOCurrent(model::TyKO& k, int row, int column, const QString& text);
 // "Копировать": every current of both tables becomes DDTN[1].
 void copyFirstCurrent(model::TyKO& k);

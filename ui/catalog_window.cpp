@@ -13,10 +13,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "catalogs/conductor_grid.h"
+#include "app/catalogue_commands.h"
 #include "catalogs/ko_catalog.h"
-#include "model/files.h"
 #include "ui/catalog_models.h"
+#include "ui/session_events.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -41,7 +41,8 @@ QTableView* grid(const char* name, QAbstractItemModel* m, std::vector<int> minWi
 }
 }  // namespace
 
-TFormCat::TFormCat(app::Session& app, Asker& asker, QWidget* parent) : QDialog(parent), app_(app), asker_(asker) {
+TFormCat::TFormCat(app::Session& app, SessionEvents& events, Asker& asker, QWidget* parent)
+    : QDialog(parent), app_(app), asker_(asker) {
     setObjectName("TFormCat");
     setWindowTitle(QStringLiteral("Каталог"));
     makeDialog(this);
@@ -55,12 +56,41 @@ TFormCat::TFormCat(app::Session& app, Asker& asker, QWidget* parent) : QDialog(p
     auto* close = button(this, "BitBtnClose", QStringLiteral("Закрыть"), "dialog-close");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     lay->addWidget(close, 0, Qt::AlignRight);
+    // An undo in the main window, or a reload, shows here at once.
+    connect(&events, &SessionEvents::changed, this, [this](const app::Change& c) {
+        if (c.has(app::Change::Catalogues) && !applying_) refreshGrids();
+    });
+}
+
+CatalogueEditor<catalogs::ConductorCatalog> TFormCat::catalogueEditor() {
+    return [this](const std::string& what, const std::function<void(catalogs::ConductorCatalog&)>& change) {
+        Applying a(applying_);
+        if (importPending_) {
+            // The import lives in the grid only until it is saved.
+            catalogs::ConductorCatalog next = imported_;
+            change(next);
+            imported_ = std::move(next);
+        } else {
+            app::editConductorCatalogue(app_, what, change);
+        }
+    };
+}
+
+void TFormCat::refreshGrids() {
+    // What the grids show changed elsewhere (an undo): shown anew, the editing state kept.
+    conductors_->reset();
+    for (auto* c : clearance_) c->reset();
+    const int entry = koTemp_->entry();
+    koList_->reset();
+    koTemp_->setEntry(entry < int(app_.cats.KOCat.size()) ? entry : -1);
+    pue6_->setChecked(app_.cats.RulesEdition == 6);
+    pue7_->setChecked(app_.cats.RulesEdition == 7);
 }
 
 QWidget* TFormCat::buildConductorPage() {
     auto* page = new QWidget;
     auto* lay = new QVBoxLayout(page);
-    conductors_ = new ConductorModel(app_.cats.conductors, this);
+    conductors_ = new ConductorModel(app_.cats.conductors, catalogueEditor(), this);
     connect(conductors_, &ConductorModel::parseError, this, [this](const QString& m) { tell(asker_, m, Box::Error); });
     conductorGrid_ = grid("StringGridCat", conductors_);
     conductorGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -113,7 +143,13 @@ QWidget* TFormCat::buildClearancePage() {
     const ClearanceModel::Kind kinds[3] = {ClearanceModel::Kind::Ground, ClearanceModel::Kind::Lines,
                                            ClearanceModel::Kind::Objects};
     for (int i = 0; i < 3; ++i) {
-        clearance_[i] = new ClearanceModel(app_.cats.clearances, kinds[i], this);
+        clearance_[i] = new ClearanceModel(
+            app_.cats.clearances,
+            [this](const std::string& what, const std::function<void(catalogs::ClearanceTables&)>& change) {
+                Applying a(applying_);
+                app::editClearanceTables(app_, what, change);
+            },
+            kinds[i], this);
         connect(clearance_[i], &ClearanceModel::parseError, this,
                 [this](const QString& m) { tell(asker_, m, Box::Error); });
         auto* g = grid(names[i], clearance_[i], {260});
@@ -156,7 +192,12 @@ QWidget* TFormCat::buildKOPage() {
     top->addWidget(koKind_);
     top->addStretch();
     lay->addLayout(top);
-    koList_ = new KOListModel(app_.cats.KOCat, this);
+    const CatalogueEditor<std::vector<model::TyKO>> koEditor =
+        [this](const std::string& what, const std::function<void(std::vector<model::TyKO>&)>& change) {
+            Applying a(applying_);
+            app::editEquipmentCatalogue(app_, what, change);
+        };
+    koList_ = new KOListModel(app_.cats.KOCat, koEditor, this);
     connect(koList_, &KOListModel::parseError, this, [this](const QString& m) { tell(asker_, m, Box::Error); });
     koGrid_ = grid("StringGridKO", koList_, {0, 360});
     koGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -164,7 +205,7 @@ QWidget* TFormCat::buildKOPage() {
     connect(koGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { selectKO(i.row()); });
     lay->addWidget(koGrid_, 3);
-    koTemp_ = new KOTempModel(app_.cats.KOCat, this);
+    koTemp_ = new KOTempModel(app_.cats.KOCat, koEditor, this);
     auto* temp = grid("StringGridKOTemp", koTemp_);
     temp->horizontalHeader()->hide();
     lay->addWidget(temp, 1);
@@ -230,14 +271,32 @@ void TFormCat::done(int r) {
                 return;
         }
     }
-    emit conductorsChanged();
+    const bool conductors =
+        app_.catalogueModified(app::Document::Conductors) || app_.catalogueModified(app::Document::Clearances);
+    const bool equipment = app_.catalogueModified(app::Document::Equipment);
+    if (conductors || equipment) {
+        // Rows edited here and not saved: kept only when the user says so.
+        switch (ask(asker_, QStringLiteral("Изменения каталога не сохранены. Сохранить их?"), Box::Confirmation,
+                    Buttons::YesNoCancel)) {
+            case Answer::Yes:
+                if (conductors && !saveConductors()) return;
+                if (equipment && !saveKO()) return;
+                break;
+            case Answer::No:
+                for (auto d : {app::Document::Conductors, app::Document::Clearances, app::Document::Equipment})
+                    app_.revertCatalogue(d);
+                break;
+            default:
+                return;
+        }
+    }
     QDialog::done(r);
 }
 
 void TFormCat::dropImport() {
     importPending_ = false;
     importNote_->hide();
-    conductors_->show(app_.cats.conductors);
+    conductors_->show(app_.cats.conductors, catalogueEditor());
 }
 
 void TFormCat::refill() {
@@ -254,112 +313,69 @@ void TFormCat::refill() {
 }
 
 void TFormCat::addConductor() {
-    auto& c = shownConductors();
-    if (c.CatCount < catalogs::kMaxCat) {
-        ++c.CatCount;
-        c.Cat[c.CatCount] = model::TyConductor{};  // a new entry starts empty
-        c.CatFrz[c.CatCount] = c.CatSAl[c.CatCount] = c.CatSSt[c.CatCount] = 0;
-    }
-    c.Cat[c.CatCount].AlfaR = catalogs::kAddedAlfaR;
+    const catalogs::ConductorCatalog& shown = conductors_->shown();
+    const int row = std::min(shown.CatCount + 1, catalogs::kMaxCat);
+    catalogueEditor()("добавление записи", [](catalogs::ConductorCatalog& c) {
+        if (c.CatCount < catalogs::kMaxCat) {
+            ++c.CatCount;
+            c.Cat[c.CatCount] = model::TyConductor{};  // a new entry starts empty
+            c.CatFrz[c.CatCount] = c.CatSAl[c.CatCount] = c.CatSSt[c.CatCount] = 0;
+        }
+        c.Cat[c.CatCount].AlfaR = catalogs::kAddedAlfaR;
+    });
     conductors_->reset();
     conductors_->setEditable(true);
-    conductorGrid_->selectRow(c.CatCount - 1);
-    conductorGrid_->setCurrentIndex(conductors_->index(c.CatCount - 1, 0));
+    conductorGrid_->selectRow(row - 1);
+    conductorGrid_->setCurrentIndex(conductors_->index(row - 1, 0));
 }
 
 void TFormCat::deleteConductor(int row) {
-    auto& c = shownConductors();
-    if (row < 0 || row >= c.CatCount) return;
+    if (row < 0 || row >= conductors_->shown().CatCount) return;
     if (ask(asker_, QStringLiteral("Удалить выбранную запись?"), Box::Confirmation, Buttons::YesNo,
             QStringLiteral("Удаление")) != Answer::Yes)
         return;
-    for (int j = row + 1; j < c.CatCount; ++j) {
-        c.Cat[j] = c.Cat[j + 1];
-        c.CatFrz[j] = c.CatFrz[j + 1];
-        c.CatSAl[j] = c.CatSAl[j + 1];
-        c.CatSSt[j] = c.CatSSt[j + 1];
-    }
-    --c.CatCount;
+    catalogueEditor()("удаление записи", [row](catalogs::ConductorCatalog& c) {
+        for (int j = row + 1; j < c.CatCount; ++j) {
+            c.Cat[j] = c.Cat[j + 1];
+            c.CatFrz[j] = c.CatFrz[j + 1];
+            c.CatSAl[j] = c.CatSAl[j + 1];
+            c.CatSSt[j] = c.CatSSt[j + 1];
+        }
+        --c.CatCount;
+    });
     saveConductors();
 }
 
 void TFormCat::editConductors() { conductors_->setEditable(true); }
 
 bool TFormCat::saveConductors() {
-    const auto condPath = app_.dataFolder / app_.config.CatFile;
-    const auto gabPath = app_.dataFolder / catalogs::clearanceFileName(app_.cats.RulesEdition);
-    if (!mayWrite(app_, condPath, asker_) || !mayWrite(app_, gabPath, asker_)) return false;
-    catalogs::ConductorCatalog next = shownConductors();
-    const int nameless = catalogs::dropNameless(next);
-    try {
-        catalogs::SaveConductorCatalogue(condPath, next);
-        catalogs::SaveClearanceCatalogue(gabPath, app_.cats.clearances);
-    } catch (const std::exception& e) {
-        tell(asker_, qs(e.what()), Box::Error);
-        return false;
+    bool saved = false;
+    {
+        Applying a(applying_);
+        saved = app::saveConductorCatalogue(app_, asker_, importPending_ ? &imported_ : nullptr);
     }
-    app_.cats.conductors = next;
-    catalogs::useForNewSpans(app_.set, app_.cats);
+    if (!saved) return false;
     if (importPending_) dropImport();
     conductors_->setEditable(false);
     for (auto* c : clearance_) c->setEditable(false);
     conductors_->reset();
-    if (nameless > 0)
-        tell(asker_, QStringLiteral("Записи без типа провода не сохранены: %1.").arg(nameless), Box::Information);
-    emit conductorsChanged();
     return true;
 }
 
-void TFormCat::exportConductors() {
-    try {
-        // Every value exactly as stored: importing the file back changes nothing.
-        model::writeFileAtomically(app_.dataFolder / "glld_temp.txt",
-                                   catalogs::exportGridText(catalogs::conductorExportGrid(shownConductors())));
-    } catch (const std::exception& e) {
-        tell(asker_, qs(e.what()), Box::Error);
-    }
-}
+void TFormCat::exportConductors() { app::exportConductorExchange(app_, asker_, conductors_->shown()); }
 
 void TFormCat::importConductors() {
-    catalogs::ConductorCatalog next = app_.cats.conductors;
-    try {
-        const auto path = app_.dataFolder / "glld_temp.txt";
-        const auto g = catalogs::importGridText(model::readWholeFile(path), path.string());
-        // Rows beyond the present entries are new entries (the grid does not carry AlfaR).
-        for (int j = next.CatCount + 1; j <= std::min(catalogs::kMaxCat, int(g.size()) - 1); ++j) {
-            next.Cat[j] = model::TyConductor{};
-            next.Cat[j].AlfaR = catalogs::kAddedAlfaR;
-            next.CatFrz[j] = next.CatSAl[j] = next.CatSSt[j] = 0;
-        }
-        catalogs::takeConductorGrid(next, g);
-    } catch (const std::exception& e) {
-        tell(asker_, qs(e.what()), Box::Error);
-        return;
-    }
-    // Spans and buses follow the catalogue by mark and nominal sections: say which of them
-    // the import would cut off before it is taken.
-    const auto lost = catalogs::keysLostByChange(app_.cats.conductors, next, app_.set);
-    if (!lost.empty()) {
-        QString list;
-        for (const auto& l : lost)
-            list +=
-                QStringLiteral("\n    %1 — пролетов: %2, ошиновок и шин: %3").arg(qs(l.text)).arg(l.spans).arg(l.buses);
-        const QString text =
-            QStringLiteral(
-                "В импортируемом каталоге нет проводов (марка и номинальные сечения), которые используются "
-                "в открытом файле линий:") +
-            list + QStringLiteral("\n\nЭти пролеты и ошиновки перестанут обновляться из каталога. Принять импорт?");
-        if (ask(asker_, text, Box::Warning, Buttons::YesNo) != Answer::Yes) return;
-    }
-    imported_ = next;
+    auto next = app::readConductorExchange(app_, asker_);
+    if (!next) return;
+    imported_ = std::move(*next);
     importPending_ = true;
-    conductors_->show(imported_);
+    conductors_->show(imported_, catalogueEditor());
     conductors_->setEditable(true);
     importNote_->show();
 }
 
 void TFormCat::sortConductors(bool ascending) {
-    catalogs::SortByMark(shownConductors(), ascending);
+    catalogueEditor()("сортировка", [ascending](catalogs::ConductorCatalog& c) { catalogs::SortByMark(c, ascending); });
     conductors_->reset();
 }
 
@@ -375,7 +391,10 @@ void TFormCat::switchEdition(int edition) {
         pue7_->setChecked(app_.cats.RulesEdition == 7);
         return;
     }
-    for (const auto& e : app_.setRulesEdition(edition)) tell(asker_, qs(e), Box::Error);
+    {
+        Applying a(applying_);
+        for (const auto& e : app_.setRulesEdition(edition)) tell(asker_, qs(e), Box::Error);
+    }
     refill();
     emit editionChanged(edition);
 }
@@ -396,7 +415,10 @@ void TFormCat::selectKO(int row) { koTemp_->setEntry(koList_->entryOf(row)); }
 void TFormCat::addKO() {
     model::TyKO k;
     k.KOType = static_cast<std::uint8_t>(koList_->kind());
-    app_.cats.KOCat.push_back(k);
+    {
+        Applying a(applying_);
+        app::editEquipmentCatalogue(app_, "добавление записи", [&](std::vector<model::TyKO>& c) { c.push_back(k); });
+    }
     koList_->setEditable(true);
     koList_->reset();
     const int row = koList_->rowCount() - 1;
@@ -413,39 +435,45 @@ void TFormCat::deleteKO(int row) {
     if (ask(asker_, QStringLiteral("Вы действительно хотите удалить выбранный элемент"), Box::Confirmation,
             Buttons::YesCancel) == Answer::Cancel)
         return;
-    app_.cats.KOCat.erase(app_.cats.KOCat.begin() + entry);
+    {
+        Applying a(applying_);
+        app::editEquipmentCatalogue(app_, "удаление записи",
+                                    [&](std::vector<model::TyKO>& c) { c.erase(c.begin() + entry); });
+    }
     koList_->reset();
     selectKO(0);
 }
 
 bool TFormCat::saveKO() {
-    if (!mayWrite(app_, app_.dataFolder / catalogs::kKOFileName, asker_)) return false;
-    auto next = app_.cats.KOCat;
-    const std::size_t nameless = catalogs::dropNameless(next);
-    try {
-        catalogs::SaveKOCatalogue(app_.dataFolder / catalogs::kKOFileName, next);
-    } catch (const std::exception& e) {
-        tell(asker_, qs(e.what()), Box::Error);
-        return false;
+    bool saved = false;
+    {
+        Applying a(applying_);
+        saved = app::saveEquipmentCatalogue(app_, asker_);
     }
-    app_.cats.KOCat = std::move(next);
+    if (!saved) return false;
     koList_->setEditable(false);
     setKind(koList_->kind());
-    if (nameless > 0)
-        tell(asker_, QStringLiteral("Записи без полного наименования не сохранены: %1.").arg(nameless),
-             Box::Information);
     return true;
 }
 
 void TFormCat::copyKO() {
     const int entry = koTemp_->entry();
     if (entry < 0) return;
-    copyFirstCurrent(app_.cats.KOCat[std::size_t(entry)]);
+    {
+        Applying a(applying_);
+        app::editEquipmentCatalogue(app_, "копирование токов",
+                                    [&](std::vector<model::TyKO>& c) { copyFirstCurrent(c[std::size_t(entry)]); });
+    }
     koTemp_->setEntry(entry);
 }
 
 void TFormCat::sortKO(bool byVoltage, bool descending) {
-    catalogs::SortKO(app_.cats.KOCat, byVoltage ? catalogs::KOSortKey::Unom : catalogs::KOSortKey::Inom, !descending);
+    {
+        Applying a(applying_);
+        app::editEquipmentCatalogue(app_, "сортировка", [&](std::vector<model::TyKO>& c) {
+            catalogs::SortKO(c, byVoltage ? catalogs::KOSortKey::Unom : catalogs::KOSortKey::Inom, !descending);
+        });
+    }
     setKind(koList_->kind());
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/session.h"
 #include "catalogs/conductor_catalog.h"
+#include "ui/catalog_models.h"
 #include "ui/qt_asker.h"
 
 class QTabWidget;
@@ -16,6 +17,7 @@ class QLabel;
 
 namespace ui {
 
+class SessionEvents;
 class ConductorModel;
 class ClearanceModel;
 class KOListModel;
@@ -24,7 +26,7 @@ class KOTempModel;
 class TFormCat : public QDialog {
     Q_OBJECT
 public:
-    TFormCat(app::Session& app, Asker& asker, QWidget* parent = nullptr);
+    TFormCat(app::Session& app, SessionEvents& events, Asker& asker, QWidget* parent = nullptr);
     QTabWidget* pages() const { return pages_; }
 
     // Conductor page.
@@ -55,8 +57,6 @@ public:
     void refill();
 
 signals:
-    // The conductor list changed (the main window rebuilds its conductor chooser).
-    void conductorsChanged();
     // The rules edition was switched here; the main window shows the same one.
     void editionChanged(int edition);
 
@@ -65,9 +65,21 @@ protected:
     void done(int r) override;
 
 private:
-    // The conductors the grid shows: the catalogue in force, or a pending import.
-    catalogs::ConductorCatalog& shownConductors() { return importPending_ ? imported_ : app_.cats.conductors; }
+    // Edits of the conductors the grid shows: the catalogue in force, or a pending import.
+    CatalogueEditor<catalogs::ConductorCatalog> catalogueEditor();
     void dropImport();
+    void refreshGrids();
+    // Counts an edit made here while it runs.
+    class Applying {
+    public:
+        explicit Applying(int& n) : n_(n) { ++n_; }
+        ~Applying() { --n_; }
+        Applying(const Applying&) = delete;
+        Applying& operator=(const Applying&) = delete;
+
+    private:
+        int& n_;
+    };
     QWidget* buildConductorPage();
     QWidget* buildClearancePage();
     QWidget* buildKOPage();
@@ -88,6 +100,7 @@ private:
     KOTempModel* koTemp_ = nullptr;
     QTableView* koGrid_ = nullptr;
     QComboBox* koKind_ = nullptr;
+    int applying_ = 0;  // an edit made here: its notification needs no refill
 };
 
 }  // namespace ui

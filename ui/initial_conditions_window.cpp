@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/calculations.h"
+#include "app/edits.h"
 #include "app/span_commands.h"
 #include "model/datetime.h"
 #include "model/format.h"
@@ -91,10 +92,8 @@ TFormRU::TFormRU(app::Session& session, Asker& asker, std::function<void()> save
     auto* bottom = new QHBoxLayout;
     sky_ = new QButtonGroup(this);
     auto* skyBox = skyChoiceBox("RadioGroupZamTzv", sky_);
-    connect(sky_, &QButtonGroup::idClicked, this, [this](int id) {
-        model::TySpan* s = app::currentSpan(session_);
-        if (s && model::setMeasurementSky(*s, std::max(curZam_, 1), id)) session_.markModified();
-    });
+    connect(sky_, &QButtonGroup::idClicked, this,
+            [this](int id) { app::setMeasurementSky(session_, std::max(curZam_, 1), id); });
     bottom->addWidget(skyBox);
 
     auto* state = new QGroupBox(QStringLiteral("Начальные условия"));
@@ -202,36 +201,26 @@ void TFormRU::next() {
 
 void TFormRU::last() { setCurZam(zamCount()); }
 
-namespace {
-double now(const app::Session& s) { return s.set.Now ? s.set.Now() : model::nowDateTime(); }
-}  // namespace
-
 void TFormRU::addMeasurement() {
-    model::TySpan* s = app::currentSpan(session_);
-    if (!s) return;
+    if (!app::currentSpan(session_)) return;
     commitEditing(grid_);
-    const int k = model::addMeasurement(*s, now(session_));
+    const int k = app::addMeasurement(session_);
     if (k == 0) return;
-    session_.markModified();
     fillGrid(k);
 }
 
 void TFormRU::insertMeasurement() {
-    model::TySpan* s = app::currentSpan(session_);
-    if (!s) return;
+    if (!app::currentSpan(session_)) return;
     commitEditing(grid_);
-    const int k = model::insertMeasurement(*s, std::max(curZam_, 1), now(session_));
+    const int k = app::insertMeasurement(session_, std::max(curZam_, 1));
     if (k == 0) return;
-    session_.markModified();
     fillGrid(k);
 }
 
 void TFormRU::deleteMeasurement() {
     commitEditing(grid_);
     if (ask(asker_, qs(app::kDeleteItemQuestion), Box::Confirmation, Buttons::YesCancel) != Answer::Yes) return;
-    model::TySpan* s = app::currentSpan(session_);
-    if (!s || !model::deleteMeasurement(*s, std::max(curZam_, 1))) return;
-    session_.markModified();
+    if (!app::deleteMeasurement(session_, std::max(curZam_, 1))) return;
     fillGrid(curZam_);
 }
 
@@ -278,6 +267,8 @@ void TFormRU::setBusy(bool busy) { body_->setEnabled(!busy); }
 void TFormRU::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
+    // "Отмена" takes back everything from here on, the recomputation at opening too.
+    opened_ = session_.history().mark();
     // Opening: the series, the sag of measurement 1 and "Расчёт" with its errors ignored.
     fillGrid(1);
     app::openInitialConditions(session_);
@@ -303,6 +294,7 @@ void TFormRU::done(int r) {
         return;
     }
     commitEditing(grid_);
+    if (r == QDialog::Rejected) session_.rollBackTo(opened_);
     QDialog::done(r);
     if (closed_) closed_();
 }

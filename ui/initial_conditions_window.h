@@ -1,8 +1,10 @@
 #pragma once
 // "Расчет начальных условий": the measurement series of the current span and the initial
 // state computed from it. The window lives as long as the program; it keeps nothing of its
-// own besides the current measurement: every edit goes straight into the span.
+// own besides the current measurement: every edit is a command on the span, and "Отмена"
+// takes back every one made since the window opened.
 #include <QDialog>
+#include <cstdint>
 #include <functional>
 
 #include "app/session.h"
@@ -65,6 +67,7 @@ private:
     Asker& asker_;
     std::function<void()> save_, closed_;
     int curZam_ = 0;
+    std::uint64_t opened_ = 0;  // the history when the window opened
     MeasurementModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
     QButtonGroup* sky_ = nullptr;

@@ -19,6 +19,8 @@
 #include <utility>
 
 #include "app/calculations.h"
+#include "app/edits.h"
+#include "app/output_guard.h"
 #include "app/span_commands.h"
 #include "engine/error.h"
 #include "engine/report.h"
@@ -27,6 +29,8 @@
 #include "model/numbers.h"
 #include "model/span_edits.h"
 #include "ui/main_window.h"
+#include "ui/report_print.h"
+#include "ui/session_events.h"
 #include "ui/study_view.h"
 #include "ui/thread_worker.h"
 
@@ -77,8 +81,11 @@ InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& a
     edit("LabeledEditGamma", QStringLiteral("Удельный вес гололеда, г/см**3"), model::SpanNumber::Gamma, "%6.1f",
          "%6.1f");
     for (std::size_t i = 0; i < numbers_.size(); ++i) {
-        connect(numbers_[i].edit, &QLineEdit::textChanged, this, [this, i] { writeNumber(numbers_[i]); });
+        connect(numbers_[i].edit, &QLineEdit::textChanged, this, [this, i] {
+            if (!filling_) writeNumber(numbers_[i]);
+        });
         connect(numbers_[i].edit, &QLineEdit::editingFinished, this, [this, i] {
+            session_.sealTyping();
             if (int pos = std::exchange(numbers_[i].errorPos, 0))
                 tell(asker_, qs(model::parseErrorMessage(pos)), Box::Error);
         });
@@ -86,10 +93,8 @@ InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& a
     middle->addWidget(conditions);
     sky_ = new QButtonGroup(this);
     auto* skyBox = skyChoiceBox("RadioGroup1", sky_);
-    connect(sky_, &QButtonGroup::idClicked, this, [this](int id) {
-        model::TySpan* s = app::currentSpan(session_);
-        if (s && model::setSpanChoice(*s, model::SpanChoice::Tzv, id)) session_.markModified();
-    });
+    connect(sky_, &QButtonGroup::idClicked, this,
+            [this](int id) { this->edit([&] { app::setSpanChoice(session_, model::SpanChoice::Tzv, id); }); });
     middle->addWidget(skyBox);
     sourceConditions_ = new QCheckBox(QStringLiteral("Учитывать температуру воздуху,  скорость и направление ветра"));
     sourceConditions_->setObjectName("CheckBoxUseSourceCondition");
@@ -152,11 +157,16 @@ InitialDataPage::InitialDataPage(TForm1& window, app::Session& session, Asker& a
     view_ = new StudyView;
     view_->setObjectName("RichEdit2");
     right->addWidget(view_, 1);
+    printBar_ = new ReportPrintBar;
+    printBar_->setObjectName("PrintBarStudy");
+    printBar_->setOutputGuard([this](const std::filesystem::path& p) { return app::outputRefusal(session_, p); });
+    right->addWidget(printBar_);
     fileLabel_ = new QLabel;
     fileLabel_->setObjectName("LabelStudyFile");
     fileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     right->addWidget(fileLabel_);
     lay->addLayout(right, 3);
+    connect(&window_.events(), &SessionEvents::changed, this, [this](const app::Change& c) { sessionChanged(c); });
 }
 
 InitialDataPage::~InitialDataPage() = default;
@@ -171,13 +181,9 @@ void InitialDataPage::fillFields(Formats formats) {
             f.edit->clear();
             continue;
         }
-        {
-            QSignalBlocker block(f.edit);
-            f.edit->setText(fixedText(formats == Formats::PageFill ? f.pageFillFormat : f.listFormat,
-                                      model::spanNumber(*s, f.field)));
-        }
-        // Written back as shown: the span keeps the precision of its field.
-        writeNumber(f);
+        // Showing changes nothing: the span keeps its value whatever precision the field shows.
+        f.edit->setText(
+            fixedText(formats == Formats::PageFill ? f.pageFillFormat : f.listFormat, model::spanNumber(*s, f.field)));
     }
     if (s) {
         if (QAbstractButton* b = sky_->button(s->Tzv)) {
@@ -194,8 +200,35 @@ void InitialDataPage::fillFields(Formats formats) {
 void InitialDataPage::writeNumber(NumberField& f) {
     const auto p = model::StrToFloatChecked(us(f.edit->text()));
     f.errorPos = p.errorPos;
-    model::TySpan* s = app::currentSpan(session_);
-    if (s && model::setSpanNumber(*s, f.field, p.value)) session_.markModified();
+    edit([&] { app::setSpanNumber(session_, f.field, p.value); });
+}
+
+void InitialDataPage::edit(const std::function<void()>& apply) {
+    ++applying_;
+    try {
+        apply();
+    } catch (...) {
+        --applying_;
+        throw;
+    }
+    --applying_;
+}
+
+void InitialDataPage::sessionChanged(const app::Change& c) {
+    if (c.has(app::Change::Network)) clearStudy();
+    const int l = session_.set.CurLine;
+    const int k = l >= 1 && l <= session_.set.LineCount ? session_.set.CurSpan[l] : 0;
+    // The table of a study belongs to the span it was made for.
+    if (studyLine_ != 0 && (studyLine_ != l || studySpan_ != k)) clearStudy();
+    if (applying_ || !shownPage()) return;
+    if (c.has(app::Change::Lines) || (c.has(app::Change::Line) && c.line == l) ||
+        (c.has(app::Change::Spans) && c.line == l && c.spanCountChanged) ||
+        (c.has(app::Change::Navigation) && c.line != 0 && c.firstSpan == 0)) {
+        pageFill();
+    } else if (c.has(app::Change::Navigation) || c.touchesSpan(l, k)) {
+        fillFields(Formats::ListSelection);
+        focusCurrentSpan();
+    }
 }
 
 void InitialDataPage::focusCurrentSpan() {
@@ -214,36 +247,49 @@ void InitialDataPage::pageFill() {
     focusCurrentSpan();
 }
 
-void InitialDataPage::lineChanged() {
-    if (window_.pages() && window_.pages()->currentWidget() == this) pageFill();
-}
-
 void InitialDataPage::selectSpan(int k) {
+    ++applying_;
     app::selectSpan(session_, k);
+    --applying_;
     fillFields(Formats::ListSelection);
-    emit spanChanged();
 }
 
 void InitialDataPage::selectLine(int line) {
     if (line < 1 || line > session_.set.LineCount) return;
-    session_.set.CurLine = line;
+    ++applying_;
+    session_.setCurrentLine(line);
+    --applying_;
     pageFill();
-    emit spanChanged();
 }
 
 void InitialDataPage::applyToAllSpans() { app::copyToAllSpans(session_, model::SpanGroup::DesignConditions); }
 
 void InitialDataPage::showStudy(std::string bytes, bool complete) {
     view_->setBytes(std::move(bytes));
-    fileLabel_->setText(qs(studyFile()) + (complete ? QString() : QStringLiteral(" (расчёт прерван)")));
+    // The table says what it was made for; choosing another span clears it.
+    const int l = session_.set.CurLine;
+    studyLine_ = l;
+    studySpan_ = session_.set.CurSpan[l];
+    const model::TySpan* s = app::currentSpan(session_);
+    const QString what = s ? QStringLiteral("Линия %1, пролёт %2: ").arg(l).arg(qs(app::spanName(*s))) : QString();
+    fileLabel_->setText(what + qs(studyFile()) + (complete ? QString() : QStringLiteral(" (расчёт прерван)")));
+}
+
+void InitialDataPage::clearStudy() {
+    studyLine_ = studySpan_ = 0;
+    view_->setBytes({});
+    printBar_->clearDocument();
+    fileLabel_->clear();
 }
 
 template <class Run>
-void InitialDataPage::runStudy(const Run& run) {
+void InitialDataPage::runStudy(const Run& run, const app::ReportHeading& heading) {
     if (!app::currentSpan(session_)) return;
     try {
         app::StudyFile r = run();
         showStudy(std::move(r.bytes), r.complete);
+        printBar_->setDocument([this, heading] { return print::studyDocument(heading, view_->bytes()); },
+                               qs(heading.fileStem));
     } catch (const app::InputRefused& e) {
         tell(asker_, qs(e.what()), Box::Error);
     } catch (const engine::EngineError&) {
@@ -254,11 +300,15 @@ void InitialDataPage::runStudy(const Run& run) {
 }
 
 void InitialDataPage::runSeries() {
-    runStudy([this] { return app::calculationSeries(session_, settings_, studyFile(), window_.worker()); });
+    runStudy([this] { return app::calculationSeries(session_, settings_, studyFile(), window_.worker()); },
+             app::seriesHeading(session_, settings_));
 }
 
 void InitialDataPage::runSweep() {
-    runStudy([this] { return app::latitudeSweep(session_, studyFile(), window_.worker()); });
+    runStudy([this] { return app::latitudeSweep(session_, studyFile(), window_.worker()); },
+             app::sweepHeading(session_));
 }
+
+bool InitialDataPage::shownPage() const { return window_.pages() && window_.pages()->currentWidget() == this; }
 
 }  // namespace ui

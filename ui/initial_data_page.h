@@ -3,8 +3,10 @@
 // of the current span (the calculation series and the latitude/orientation sweep), whose
 // table is written to "111.txt" in the data folder and shown on the page.
 #include <QWidget>
+#include <functional>
 #include <vector>
 
+#include "app/report_heading.h"
 #include "app/session.h"
 #include "engine/studies.h"
 #include "ui/qt_asker.h"
@@ -21,6 +23,7 @@ namespace ui {
 
 class TForm1;
 class StudyView;
+class ReportPrintBar;
 
 class InitialDataPage : public QWidget {
     Q_OBJECT
@@ -30,8 +33,6 @@ public:
 
     // The whole page from the data, in the page-fill formats.
     void pageFill();
-    // After the current line changed elsewhere: refilled when visible.
-    void lineChanged();
     // A span chosen in the list: the fields in the list-selection formats.
     void selectSpan(int k);
     void selectLine(int line);
@@ -47,25 +48,29 @@ public:
     // Where "111.txt" is written.
     std::filesystem::path studyFile() const;
 
-signals:
-    // The current span was changed from this page's list.
-    void spanChanged();
-
 private:
     struct NumberField;
     enum class Formats { PageFill, ListSelection };
     void fillFields(Formats formats);
     void focusCurrentSpan();
     void writeNumber(NumberField& f);
+    void edit(const std::function<void()>& apply);
+    void sessionChanged(const app::Change& c);
+    // The page is the one the main window shows.
+    bool shownPage() const;
+    void clearStudy();
     void showStudy(std::string bytes, bool complete);
+    // heading: what the printed table belongs to.
     template <class Run>
-    void runStudy(const Run& run);
+    void runStudy(const Run& run, const app::ReportHeading& heading);
 
     TForm1& window_;
     app::Session& session_;
     Asker& asker_;
     engine::SeriesSettings settings_;
     int filling_ = 0;
+    int applying_ = 0;
+    int studyLine_ = 0, studySpan_ = 0;  // what the study table shows
     QComboBox* lineBox_ = nullptr;
     SpanList* spanList_ = nullptr;
     std::vector<NumberField> numbers_;
@@ -75,6 +80,7 @@ private:
     QLineEdit* steps_[3] = {};
     int stepErrors_[3] = {};
     StudyView* view_ = nullptr;
+    ReportPrintBar* printBar_ = nullptr;
     QLabel* fileLabel_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/edits.h"
 #include "catalogs/ko_catalog.h"
 #include "model/format.h"
 #include "model/numbers.h"
@@ -61,7 +62,9 @@ QVariant EndsModel::data(const QModelIndex& index, int role) const {
     // Long equipment names may be cut in the grid; the tooltip shows them whole.
     if (role == Qt::ToolTipRole) role = Qt::DisplayRole;
     if (role != Qt::DisplayRole) return {};
-    model::TyLine& l = app_.set.line(line_);
+    // The grid reads a copy of the line: slotOf and busOf hand out the fields of a line.
+    model::TyLine l = app_.set.line(line_);
+    l.Spans.clear();
     const int end = index.row() + 1, c = index.column();
     if (c == 0) return qs(end == 1 ? l.NameFrom : l.NameTo);
     if (catalogs::isBusGroup(group_)) {
@@ -100,9 +103,9 @@ TFormSetKO::TFormSetKO(app::Session& app, Asker& asker, int line, std::function<
     setWindowTitle(QStringLiteral("Концевое оборудование: ") + qs(this->line().NameFrom) + " - " +
                    qs(this->line().NameTo));
     makeDialog(this);
-    // The equipment lists are offered by rated current.
-    catalogs::SortKO(app_.cats.KOCat, catalogs::KOSortKey::Inom, true);
-    backup_ = this->line();
+    // "Сохранить" and "Отменить изменения" are points in the history: the line as it was
+    // when the window opened or was last saved here.
+    backup_ = app_.history().mark();
 
     // Buses over the whole width (their twelve columns), the four kinds of equipment two by
     // two: everything fits a 1280 × 800 screen without scrolling.
@@ -220,6 +223,9 @@ TFormSetKO::TFormSetKO(app::Session& app, Asker& asker, int line, std::function<
 }
 
 void TFormSetKO::fillChoosers() {
+    // The equipment lists are offered by rated current; the catalogue keeps its own order.
+    koView_ = app_.cats.KOCat;
+    catalogs::SortKO(koView_, catalogs::KOSortKey::Inom, true);
     filling_ = true;
     for (int g = 0; g < kGroups; ++g) {
         choosers_[g]->clear();
@@ -228,8 +234,8 @@ void TFormSetKO::fillChoosers() {
             static_cast<ConductorChooser*>(choosers_[g])->fill(app_.cats.conductors);
             for (int j = 1; j <= app_.cats.conductors.CatCount; ++j) items_[g].push_back(j);
         } else {
-            for (int k : catalogs::entriesOfKind(app_.cats.KOCat, catalogs::koTypeOf(KOGroup(g)))) {
-                choosers_[g]->addItem(qs(catalogs::koChooserText(app_.cats.KOCat[std::size_t(k)])));
+            for (int k : catalogs::entriesOfKind(koView_, catalogs::koTypeOf(KOGroup(g)))) {
+                choosers_[g]->addItem(qs(catalogs::koChooserText(koView_[std::size_t(k)])));
                 items_[g].push_back(k);
             }
         }
@@ -243,7 +249,7 @@ void TFormSetKO::refreshAll() {
         models_[g]->refresh();
         selectEnd(KOGroup(g), selectedEnd_[g]);
     }
-    model::TyLine& l = line();
+    const model::TyLine& l = line();
     const std::int32_t counts[4] = {l.CountWireInBus1, l.CountWireInBus2, l.CountWireInBus3, l.CountWireInBus4};
     for (int i = 0; i < 4; ++i) wires_[i]->setValue(counts[i]);
     cable_[0]->setText(generalFloat(l.CableDDTN));
@@ -256,16 +262,22 @@ void TFormSetKO::selectEnd(KOGroup g, int end) {
     selectedEnd_[gi] = end;
     grids_[gi]->selectRow(end - 1);
     // The chooser shows what the selected end holds.
+    model::TyLine l = line();
+    l.Spans.clear();
     int item = -1;
     if (catalogs::isBusGroup(g)) {
-        const int j = catalogs::matchBus(app_.cats.conductors, catalogs::busOf(line(), g, end));
+        const int j = catalogs::matchBus(app_.cats.conductors, catalogs::busOf(l, g, end));
         for (std::size_t i = 0; i < items_[gi].size(); ++i)
             if (items_[gi][i] == j) item = int(i);
     } else {
-        const QString text = qs(catalogs::koChooserText(catalogs::slotOf(line(), g, end)));
+        const QString text = qs(catalogs::koChooserText(catalogs::slotOf(l, g, end)));
         item = choosers_[gi]->findText(text);
     }
     choosers_[gi]->setCurrentIndex(item);
+}
+
+void TFormSetKO::edit(const std::function<void(model::TyLine&)>& change) {
+    app::editTerminalEquipment(app_, line_, change);
 }
 
 void TFormSetKO::choose(KOGroup g, int item) {
@@ -274,13 +286,14 @@ void TFormSetKO::choose(KOGroup g, int item) {
     modified_ = true;
     const int end = selectedEnd_[gi];
     if (catalogs::isBusGroup(g)) {
-        catalogs::busOf(line(), g, end) = app_.cats.conductors.Cat[items_[gi][std::size_t(item)]];
+        const model::TyConductor entry = app_.cats.conductors.Cat[items_[gi][std::size_t(item)]];
+        edit([&](model::TyLine& l) { catalogs::busOf(l, g, end) = entry; });
     } else {
         // The first entry with the chosen text, as the list shows it.
         const std::string text = us(choosers_[gi]->itemText(item));
-        for (const auto& k : app_.cats.KOCat)
+        for (const auto& k : koView_)
             if (k.KOType == catalogs::koTypeOf(g) && catalogs::koChooserText(k) == text) {
-                catalogs::slotOf(line(), g, end) = k;
+                edit([&](model::TyLine& l) { catalogs::slotOf(l, g, end) = k; });
                 break;
             }
     }
@@ -292,16 +305,18 @@ void TFormSetKO::clearEnd(KOGroup g, int end) {
     if (ask(asker_, QStringLiteral("Вы действительно хотите удалить выбранный элемент?"), Box::Custom,
             Buttons::YesCancel) == Answer::Cancel)
         return;
-    if (catalogs::isBusGroup(g))
-        catalogs::busOf(line(), g, end) = model::TyConductor{};
-    else
-        catalogs::slotOf(line(), g, end) = model::TyKO{};
+    edit([&](model::TyLine& l) {
+        if (catalogs::isBusGroup(g))
+            catalogs::busOf(l, g, end) = model::TyConductor{};
+        else
+            catalogs::slotOf(l, g, end) = model::TyKO{};
+    });
     modified_ = true;
     models_[int(g)]->refresh();
 }
 
 void TFormSetKO::save() {
-    backup_ = line();
+    backup_ = app_.history().mark();
     modified_ = false;
 }
 
@@ -310,7 +325,7 @@ void TFormSetKO::undo() {
             Buttons::YesCancel) == Answer::Cancel)
         return;
     modified_ = false;
-    line() = backup_;
+    app_.rollBackTo(backup_);
     refreshAll();
 }
 
@@ -318,7 +333,7 @@ void TFormSetKO::clearAll() {
     if (ask(asker_, QStringLiteral("Вы действительно хотите очистить КО?"), Box::Confirmation, Buttons::YesCancel) ==
         Answer::Cancel)
         return;
-    catalogs::clearAllKO(line());
+    edit([](model::TyLine& l) { catalogs::clearAllKO(l); });
     refreshAll();
     modified_ = true;
 }
@@ -335,21 +350,26 @@ void TFormSetKO::resetCable() {
 
 void TFormSetKO::setCable(bool longTerm, const QString& text) {
     auto p = model::StrToFloatChecked(us(text));
-    (longTerm ? line().CableDDTN : line().CableADTN) = p.value;
-    if (!p.ok()) tell(asker_, qs(model::parseErrorMessage(p.errorPos)), Box::Error);
+    if (!p.ok()) {
+        // A refused value leaves the stored one as it was.
+        tell(asker_, qs(model::parseErrorMessage(p.errorPos)), Box::Error);
+        return;
+    }
+    edit([&](model::TyLine& l) { (longTerm ? l.CableDDTN : l.CableADTN) = p.value; });
 }
 
 void TFormSetKO::setWireCount(int bus, int value) {
     if (filling_) return;
-    model::TyLine& l = line();
-    std::int32_t* counts[4] = {&l.CountWireInBus1, &l.CountWireInBus2, &l.CountWireInBus3, &l.CountWireInBus4};
-    *counts[bus - 1] = value;
+    edit([&](model::TyLine& l) {
+        std::int32_t* counts[4] = {&l.CountWireInBus1, &l.CountWireInBus2, &l.CountWireInBus3, &l.CountWireInBus4};
+        *counts[bus - 1] = value;
+    });
 }
 
 void TFormSetKO::done(int r) {
     if (modified_ &&
         ask(asker_, QStringLiteral("Подтверждение сохранения"), Box::Confirmation, Buttons::OkCancel) == Answer::Cancel)
-        line() = backup_;
+        app_.rollBackTo(backup_);
     QDialog::done(r);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // "Концевое оборудование" of one line: buses, busbars and the four kinds of equipment at
-// both ends, wire counts and the cable insert, with undo.
+// both ends, wire counts and the cable insert. Each change is a command; "Отменить
+// изменения" and Cancel on closing take back those since the window opened or was saved.
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "app/session.h"
 #include "catalogs/terminal_equipment.h"
@@ -64,13 +67,16 @@ protected:
 private:
     void fillChoosers();
     void refreshAll();
-    model::TyLine& line() { return app_.set.line(line_); }
+    const model::TyLine& line() const { return app_.set.line(line_); }
+    // One change of the line's equipment, as a command.
+    void edit(const std::function<void(model::TyLine&)>& change);
 
     app::Session& app_;
     Asker& asker_;
     int line_;
     std::function<void(int, int)> openCatalogue_;
-    model::TyLine backup_;
+    std::uint64_t backup_ = 0;         // the history when opened or last saved here
+    std::vector<model::TyKO> koView_;  // the equipment catalogue by rated current
     bool modified_ = false;
     QComboBox* choosers_[kGroups] = {};
     QTableView* grids_[kGroups] = {};

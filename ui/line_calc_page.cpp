@@ -1,6 +1,7 @@
 #include "ui/line_calc_page.h"
 
 #include <qcustomplot.h>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -20,7 +21,20 @@ LineCalcPage::LineCalcPage(QWidget* parent) : QWidget(parent) {
     report_->setObjectName("RichEdit1");
     auto* text = new QWidget;
     text->setObjectName("TabSheetLineReport");
-    (new QVBoxLayout(text))->addWidget(report_);
+    auto* textLay = new QVBoxLayout(text);
+    violations_ = new QLabel;
+    violations_->setObjectName("LabelViolations");
+    violations_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    violations_->setWordWrap(true);
+    QFont bold = violations_->font();
+    bold.setBold(true);
+    violations_->setFont(bold);
+    violations_->hide();
+    textLay->addWidget(violations_);
+    textLay->addWidget(report_);
+    printBar_ = new ReportPrintBar;
+    printBar_->setObjectName("PrintBarLine");
+    textLay->addWidget(printBar_);
     sub_->addTab(text, QStringLiteral("Отчет"));
 
     auto* plotsPage = new QWidget;
@@ -42,23 +56,54 @@ LineCalcPage::LineCalcPage(QWidget* parent) : QWidget(parent) {
     updateNote();
 }
 
-void LineCalcPage::showReport(const engine::Report& r) {
+void LineCalcPage::showReport(const engine::Report& r, const app::ReportHeading& heading) {
     report_->setReport(r);
     sub_->setCurrentIndex(0);
+    violations_->hide();
+    heading_ = heading;
+    plotsData_.reset();
+    printBar_->setDocument([this] { return document(); }, qs(heading.fileStem));
 }
 
-void LineCalcPage::showLineResults(const model::TyLine& line, bool twoPointMethod, const engine::LineReport& r) {
-    showReport(r.report);
-    plots_->setTitle(qs(engine::lineTitle(line)));
-    plots_->setSpans(app::spanLimits(line, r));
-    plots_->setCurrents({}, app::lineDesignCurrent(line));
+print::Document LineCalcPage::document() const {
+    if (plotsData_) return print::lineDocument(heading_, report_->report(), *plotsData_);
+    return print::textDocument(heading_, report_->report());
+}
+
+void LineCalcPage::showLineResults(const model::TyLine& line, bool twoPointMethod, const engine::LineReport& r,
+                                   const app::ReportHeading& heading) {
+    showReport(r.report, heading);
+    print::LinePlotsData plots = print::linePlotsData(line, r);
+    plots_->setTitles(plots.currentsTitle, plots.spansTitle);
+    plots_->setSpans(plots.spans);
+    plots_->setCurrents({}, plots.designCurrent);
+    plotsData_ = std::move(plots);
     pending_ = PendingCurves{line, twoPointMethod};
+    // The spans in breach at a glance; the report below stays as the engine wrote it.
+    const std::string summary = app::violationsSummary(line, r);
+    violations_->setText(qs(summary.empty() ? app::kNoViolations : summary));
+    violations_->setStyleSheet(summary.empty() ? QStringLiteral("color: #008000") : QStringLiteral("color: #c00000"));
+    violations_->show();
+    updateNote();
+}
+
+void LineCalcPage::clear() {
+    report_->setReport({});
+    plots_->clear();
+    pending_.reset();
+    violations_->hide();
+    plotsData_.reset();
+    printBar_->clearDocument();
     updateNote();
 }
 
 void LineCalcPage::setCurves(const app::LineCurves& c) {
     if (!c.cancelled && !c.stopped) {
         plots_->setCurrents(c.temperatures, c.designCurrent);
+        if (plotsData_) {
+            plotsData_->currents = c.temperatures;
+            plotsData_->designCurrent = c.designCurrent;
+        }
         pending_.reset();
     }
     updateNote();

@@ -1,5 +1,6 @@
 #include "ui/line_list_model.h"
 
+#include "app/edits.h"
 #include "model/format.h"
 #include "model/line_edits.h"
 #include "model/numbers.h"
@@ -85,21 +86,21 @@ Qt::ItemFlags LineListModel::flags(const QModelIndex& index) const {
 
 bool LineListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
-    model::TyLine& l = app_.set.line(index.row() + 1);
+    const int line = index.row() + 1;
     try {
         switch (index.column()) {
             case From:
-                model::setLineText(l, model::LineText::NameFrom, us(value.toString()));
+                app::setLineText(app_, line, model::LineText::NameFrom, us(value.toString()));
                 break;
             case To:
-                model::setLineText(l, model::LineText::NameTo, us(value.toString()));
+                app::setLineText(app_, line, model::LineText::NameTo, us(value.toString()));
                 break;
             case LineNo:
-                if (int pos = model::setLineNo(l, us(value.toString())))
+                if (int pos = app::setLineNo(app_, line, us(value.toString())))
                     emit parseError(qs(model::parseErrorMessage(pos)));
                 break;
             case Voltage:
-                model::setVoltage(l, value.toInt());
+                app::setVoltage(app_, line, value.toInt());
                 break;
             default:
                 return false;
@@ -108,8 +109,6 @@ bool LineListModel::setData(const QModelIndex& index, const QVariant& value, int
         emit parseError(qs(e.what()));
         return false;
     }
-    app_.markModified();
-    emit dataChanged(index, index);
     return true;
 }
 

@@ -15,10 +15,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "engine/report.h"
-#include "model/line_edits.h"
+#include "app/edits.h"
+#include "app/file_commands.h"
 #include "ui/line_list_model.h"
 #include "ui/main_window.h"
+#include "ui/session_events.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -104,8 +105,8 @@ LinePage::LinePage(TForm1& window, app::Session& session, Asker& asker, QWidget*
     add("SpeedButton6", QStringLiteral("Вставить линию в список"), "line-insert", [this] { insertLine(); });
     add("SpeedButton7", QStringLiteral("Удалить линию из списка"), "line-delete", [this] { deleteLine(); });
     bar->addSeparator();
-    add("SpeedButton32", QStringLiteral("Предыдущая линия"), "line-move-down", [this] { moveLine(false); });
-    add("SpeedButton30", QStringLiteral("Предыдущая линия"), "line-move-up", [this] { moveLine(true); });
+    add("SpeedButton32", QStringLiteral("Переместить линию вниз"), "line-move-down", [this] { moveLine(false); });
+    add("SpeedButton30", QStringLiteral("Переместить линию вверх"), "line-move-up", [this] { moveLine(true); });
     ll->addWidget(bar);
     lineModel_ = new LineListModel(session_, this);
     connect(lineModel_, &LineListModel::parseError, this, [this](const QString& m) { tell(asker_, m, Box::Error); });
@@ -200,22 +201,40 @@ LinePage::LinePage(TForm1& window, app::Session& session, Asker& asker, QWidget*
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
     lay->addWidget(split);
+    connect(&window_.events(), &SessionEvents::changed, this, [this](const app::Change& c) { sessionChanged(c); });
+}
+
+void LinePage::sessionChanged(const app::Change& c) {
+    if (c.has(app::Change::Lines)) {
+        refresh();
+        return;
+    }
+    if (c.has(app::Change::Line) || (c.has(app::Change::Spans) && c.spanCountChanged)) refreshRow(c.line);
+    if (c.has(app::Change::Navigation)) showCurrentLine();
+    if (c.has(app::Change::File)) refreshFiles();
 }
 
 void LinePage::refresh() {
     lineModel_->reset();
+    refreshFiles();
+    showCurrentLine();
+}
+
+void LinePage::refreshFiles() {
     fileModel_->reset();
     // The file names are read whole, up to a third of a usual screen.
     const QAbstractItemView* files = fileGrid_;
     fileGrid_->setMinimumWidth(std::min(360, files->sizeHintForColumn(0) + 2 * fileGrid_->frameWidth() +
                                                  fileGrid_->verticalScrollBar()->sizeHint().width()));
-    showCurrentLine();
-    const int row = session_.folder.FileIndex;
-    const bool open = !session_.openFile().empty();
-    if (open && row >= 0 && row < int(session_.fileList.size()))
+    // The highlight is the open file, so "Удалить" never picks another one unseen.
+    const int row = app::openFileRow(session_);
+    if (row >= 0) {
+        fileGrid_->setCurrentIndex(fileModel_->index(row, 0));
         fileGrid_->selectRow(row);
-    else
+    } else {
+        fileGrid_->setCurrentIndex({});
         fileGrid_->clearSelection();
+    }
 }
 
 bool LinePage::eventFilter(QObject* watched, QEvent* e) {
@@ -248,47 +267,20 @@ void LinePage::showCurrentLine() {
     lineGrid_->scrollTo(target);
 }
 
-void LinePage::addLine() {
-    model::AddLine(session_.set);
-    session_.markModified();
-    refresh();
-}
+void LinePage::addLine() { app::addLine(session_); }
 
-void LinePage::insertLine() {
-    model::InsertLine(session_.set, std::clamp(session_.set.CurLine, 1, session_.set.LineCount + 1));
-    session_.markModified();
-    refresh();
-}
+void LinePage::insertLine() { app::insertLine(session_); }
 
-void LinePage::deleteLine() {
-    const int k = session_.set.CurLine;
-    if (k < 1 || k > session_.set.LineCount) return;
-    // The question names the line, so the user sees which one goes.
-    const QString title = qs(engine::lineTitle(session_.set.line(k))).trimmed();
-    if (ask(asker_,
-            QStringLiteral("Вы действительно хотите удалить выбранный элемент?\n\nЛиния %1: %2").arg(k).arg(title),
-            Box::Confirmation, Buttons::YesCancel) != Answer::Yes)
-        return;
-    model::DeleteLine(session_.set, session_.set.CurLine);
-    session_.markModified();
-    refresh();
-}
+void LinePage::deleteLine() { app::deleteLine(session_, asker_); }
 
 void LinePage::moveLine(bool up) {
-    const int k = session_.set.CurLine;
-    model::moveLine(session_.set, k, up);
-    session_.markModified();
-    lineModel_->refreshRow(k);
-    lineModel_->refreshRow(session_.set.CurLine);
+    app::moveLine(session_, up);
+    // The moved line stays current, as a click on its new row would make it.
     window_.selectLine(session_.set.CurLine);
 }
 
 void LinePage::copyKO() { koSourceLine_ = session_.set.CurLine; }
 
-void LinePage::pasteKO() {
-    model::copyTerminalEquipment(session_.set, koSourceLine_, session_.set.CurLine);
-    session_.markModified();
-    lineModel_->refreshRow(session_.set.CurLine);
-}
+void LinePage::pasteKO() { app::pasteTerminalEquipment(session_, koSourceLine_, session_.set.CurLine); }
 
 }  // namespace ui

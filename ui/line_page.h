@@ -29,6 +29,8 @@ public:
 
     // Shows the line set and the file list anew.
     void refresh();
+    // The file list anew, the open file highlighted (nothing when it is not in the folder).
+    void refreshFiles();
     void refreshRow(int line);
     // Highlights the current line without side effects.
     void showCurrentLine();
@@ -41,6 +43,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void sessionChanged(const app::Change& c);
+
     TForm1& window_;
     app::Session& session_;
     Asker& asker_;

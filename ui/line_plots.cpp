@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "print/chart.h"
 #include "ui/plot_export.h"
 #include "ui/qt_asker.h"
 
@@ -15,13 +16,9 @@ namespace ui {
 
 namespace {
 
-// The line report's value of a current that nothing limits.
-constexpr double kNoLimit = 100000;
-// Air temperatures of the plot, °C, with room for the end markers.
-constexpr double kTempFrom = -22.5, kTempTo = 47.5;
-
-const QColor kLongTerm(0x1f, 0x5f, 0xbf), kMaximum(0xa0, 0x30, 0x10), kClearance(0x20, 0x80, 0x30);
-const QColor kViolation(0xd0, 0, 0), kDesign(0x60, 0x60, 0x60);
+using print::kNoLimit;
+using print::kTempFrom;
+using print::kTempTo;
 
 // Span numbers on the axis named by their towers; only whole spans get a tick.
 class SpanTicker : public QCPAxisTicker {
@@ -40,13 +37,19 @@ protected:
     }
 };
 
-QCustomPlot* newPlot(const char* name, const QString& xLabel) {
+QCustomPlot* newPlot(const char* name, const QString& xLabel, QCPTextElement*& title) {
     auto* p = new QCustomPlot;
     p->setObjectName(name);
     p->setBackground(Qt::white);
     p->setMinimumHeight(180);
     p->xAxis->setLabel(xLabel);
-    p->yAxis->setLabel(QStringLiteral("Ток, А"));
+    p->yAxis->setLabel(qs(print::kCurrentAxis));
+    p->plotLayout()->insertRow(0);
+    QFont bold = p->font();
+    bold.setBold(true);
+    title = new QCPTextElement(p, QString(), bold);
+    title->setObjectName("PlotTitle");
+    p->plotLayout()->addElement(0, 0, title);
     p->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     p->legend->setVisible(true);
     QFont f = p->font();
@@ -78,30 +81,22 @@ void fitCurrents(QCustomPlot* p) {
 
 LinePlots::LinePlots(QWidget* parent) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
-    title_ = new QLabel;
-    title_->setObjectName("LabelPlotsLine");
-    QFont bold = title_->font();
-    bold.setBold(true);
-    title_->setFont(bold);
-    lay->addWidget(title_);
-
-    currents_ = newPlot("PlotCurrents", QStringLiteral("Температура воздуха, °С"));
-    addGraph(currents_, QStringLiteral("Длительно допустимый ток Iдд"), QPen(kLongTerm, 2), QCPScatterStyle::ssCircle);
-    addGraph(currents_, QStringLiteral("Максимально допустимый ток Iмд"), QPen(kMaximum, 2), QCPScatterStyle::ssSquare);
-    addGraph(currents_, QStringLiteral("Допустимый ток по габариту Iгаб"), QPen(kClearance, 2),
-             QCPScatterStyle::ssTriangle);
-    addGraph(currents_, QStringLiteral("Расчетный ток"), QPen(kDesign, 1.5, Qt::DashLine), QCPScatterStyle::ssNone);
+    currents_ = newPlot("PlotCurrents", qs(print::kAirTempAxis), currentsTitle_);
+    addGraph(currents_, qs(print::kLongTermName), QPen(print::kLongTermColour, 2), QCPScatterStyle::ssCircle);
+    addGraph(currents_, qs(print::kMaximumName), QPen(print::kMaximumColour, 2), QCPScatterStyle::ssSquare);
+    addGraph(currents_, qs(print::kClearanceName), QPen(print::kClearanceColour, 2), QCPScatterStyle::ssTriangle);
+    addGraph(currents_, qs(print::kDesignName), QPen(print::kDesignColour, 1.5, Qt::DashLine), QCPScatterStyle::ssNone);
     currents_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignLeft);
     QSharedPointer<QCPAxisTickerFixed> every5(new QCPAxisTickerFixed);
     every5->setTickStep(5);
     currents_->xAxis->setTicker(every5);
 
-    spans_ = newPlot("PlotSpans", QStringLiteral("Пролет"));
-    addGraph(spans_, QStringLiteral("Ограничивающий ток пролета"), QPen(kLongTerm), QCPScatterStyle::ssDisc,
+    spans_ = newPlot("PlotSpans", qs(print::kSpanAxis), spansTitle_);
+    addGraph(spans_, qs(print::kSpanLimitName), QPen(print::kLongTermColour), QCPScatterStyle::ssDisc,
              QCPGraph::lsNone);
-    addGraph(spans_, QStringLiteral("Пролет с нарушением"), QPen(kViolation), QCPScatterStyle::ssDisc,
+    addGraph(spans_, qs(print::kSpanViolationName), QPen(print::kViolationColour), QCPScatterStyle::ssDisc,
              QCPGraph::lsNone);
-    addGraph(spans_, QStringLiteral("Расчетный ток"), QPen(kDesign, 1.5, Qt::DashLine), QCPScatterStyle::ssNone,
+    addGraph(spans_, qs(print::kDesignName), QPen(print::kDesignColour, 1.5, Qt::DashLine), QCPScatterStyle::ssNone,
              QCPGraph::lsStepCenter);
     spans_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new SpanTicker));
     spans_->xAxis->setTickLabelRotation(-40);
@@ -144,8 +139,11 @@ LinePlots::LinePlots(QWidget* parent) : QWidget(parent) {
 QCPGraph* LinePlots::currentsGraph(int i) const { return currents_->graph(i); }
 QCPGraph* LinePlots::spansGraph(int i) const { return spans_->graph(i); }
 
-void LinePlots::setTitle(const QString& line) {
-    title_->setText(line.isEmpty() ? QString() : QStringLiteral("ВЛ ") + line);
+void LinePlots::setTitles(const QString& currents, const QString& spans) {
+    currentsTitle_->setText(currents);
+    spansTitle_->setText(spans);
+    currents_->replot();
+    spans_->replot();
 }
 
 void LinePlots::setCurrentsNote(const QString& note) {
@@ -208,7 +206,7 @@ void LinePlots::fitSpansPlot() {
 }
 
 void LinePlots::clear() {
-    setTitle({});
+    setTitles({}, {});
     setCurrents({}, 0);
     setSpans({});
     currents_->yAxis->setRange(0, 1000);

@@ -1,7 +1,8 @@
 #pragma once
 // "Графики" of page "Расчет ВЛ": the line's permissible currents against air temperature,
 // and the limiting current of every span along the line with the spans that break a limit
-// in red. Both draw what app::lineCurves hands over.
+// in red. Both draw what app::lineCurves hands over, each under a title naming the line and
+// the conditions, which every copy and export of the plot carries.
 #include <QWidget>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 class QCustomPlot;
 class QCPGraph;
+class QCPTextElement;
 class QLabel;
 class QMouseEvent;
 
@@ -18,8 +20,8 @@ class LinePlots : public QWidget {
     Q_OBJECT
 public:
     explicit LinePlots(QWidget* parent = nullptr);
-    // Whose plots these are ("110 кВ ПС Северная-ПС Заречная").
-    void setTitle(const QString& line);
+    // What each plot shows: the line and the conditions (app::currentsPlotTitle, spansPlotTitle).
+    void setTitles(const QString& currents, const QString& spans);
     void setCurrents(const std::vector<app::CurvePoint>& points, double designCurrent);
     void setSpans(const std::vector<app::SpanLimit>& spans);
     // What stands instead of the currents while they are not computed (empty: nothing).
@@ -32,6 +34,8 @@ public:
     // a limit, design current.
     QCPGraph* currentsGraph(int i) const;
     QCPGraph* spansGraph(int i) const;
+    QCPTextElement* currentsTitle() const { return currentsTitle_; }
+    QCPTextElement* spansTitle() const { return spansTitle_; }
 
 private:
     void spanToolTip(QMouseEvent* e);
@@ -39,7 +43,7 @@ private:
     void fitCurrentsPlot();
     void fitSpansPlot();
 
-    QLabel* title_ = nullptr;
+    QCPTextElement *currentsTitle_ = nullptr, *spansTitle_ = nullptr;
     QLabel* note_ = nullptr;
     QCustomPlot* currents_ = nullptr;
     QCustomPlot* spans_ = nullptr;

@@ -16,7 +16,7 @@
 #include <QToolButton>
 
 #include "app/calculations.h"
-#include "measure/initial_state.h"
+#include "app/span_commands.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/catalog_window.h"
@@ -26,6 +26,8 @@
 #include "ui/line_calc_page.h"
 #include "ui/line_page.h"
 #include "ui/obstacles_window.h"
+#include "ui/rating_window.h"
+#include "ui/session_events.h"
 #include "ui/span_calc_page.h"
 #include "ui/span_page.h"
 #include "ui/thread_worker.h"
@@ -51,6 +53,7 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
     }
     asker_ = asker;
     setWindowTitle(kTitle);
+    events_ = new SessionEvents(session_, this);
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl1");
@@ -72,7 +75,14 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
         if (i == 1) spanPage_->pageFill();
         if (i == 2) initialDataPage_->pageFill();
     });
-    connect(initialDataPage_, &InitialDataPage::spanChanged, spanPage_, &SpanPage::spanShown);
+    connect(events_, &SessionEvents::changed, this, [this](const app::Change& c) { sessionChanged(c); });
+    // Results belong to the file shown: another file clears them.
+    connect(events_, &SessionEvents::changed, spanCalcPage_, [this](const app::Change& c) {
+        if (c.has(app::Change::Network)) spanCalcPage_->clear();
+    });
+    connect(events_, &SessionEvents::changed, lineCalcPage_, [this](const app::Change& c) {
+        if (c.has(app::Change::Network)) lineCalcPage_->clear();
+    });
 
     buildMenu();
     buildToolBar();
@@ -89,11 +99,10 @@ TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWind
     statusBar()->addWidget(p1);
     statusBar()->addWidget(fileLabel_, 1);
     statusBar()->addPermanentWidget(p3);
-
-    session_.onStateChanged = [this] { updateTitle(); };
+    updateUndoActions();
 }
 
-TForm1::~TForm1() { session_.onStateChanged = nullptr; }
+TForm1::~TForm1() = default;
 
 void TForm1::buildMenu() {
     // Every menu and item has its mnemonic (Alt+letter); the toolbar's icons repeat here.
@@ -108,10 +117,28 @@ void TForm1::buildMenu() {
     add(
         file, QStringLiteral("&Новый"), [this] { newFile(); }, "MenuNew", "document-new");
     add(
-        file, QStringLiteral("&Открыть"), [this] { openFile(); }, "MenuOpen", "document-open");
+        file, QStringLiteral("&Открыть"), [this] { openFile(); }, "MenuOpen", "document-open")
+        ->setShortcut(QKeySequence::Open);
+    // The same actions as the toolbar's buttons: one shortcut each, on every desktop.
+    auto* save = add(
+        file, QStringLiteral("&Сохранить"), [this] { saveFile(); }, "SBSave", "document-save");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setToolTip(QStringLiteral("Сохранить"));
+    auto* saveAs = add(
+        file, QStringLiteral("Сохранить &как…"), [this] { saveFileAs(); }, "SpeedButton28", "document-save-as");
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAs->setToolTip(QStringLiteral("Сохранить как"));
     file->addSeparator();
     add(
         file, QStringLiteral("В&ыход"), [this] { close(); }, "MenuExit", "application-exit");
+    auto* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+    edit->setObjectName("MenuEdit");
+    undo_ = add(
+        edit, QStringLiteral("&Отменить"), [this] { undo(); }, "ActionUndo", "edit-undo");
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = add(
+        edit, QStringLiteral("&Повторить"), [this] { redo(); }, "ActionRedo", "edit-redo");
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     auto* dataMenu = menuBar()->addMenu(QStringLiteral("&Данные"));
     add(dataMenu, QStringLiteral("&Линии"), [this] { pages_->setCurrentIndex(0); });
     add(dataMenu, QStringLiteral("&Параметры пролетов"), [this] { pages_->setCurrentIndex(1); });
@@ -146,6 +173,9 @@ void TForm1::buildMenu() {
     add(
         calc, QStringLiteral("Расчет доп. температур в&сех ВЛ"), [this] { tempReport(true); }, nullptr,
         "temp-report-all");
+    add(
+        calc, QStringLiteral("Расчет по по&годе…"), [this] { weatherRating(*this); }, "MenuWeatherRating",
+        "weather-rating");
     auto* cat = menuBar()->addMenu(QStringLiteral("&Каталог"));
     add(
         cat, QStringLiteral("&Провода"), [this] { showCatalogue(0); }, nullptr, "catalogue");
@@ -172,13 +202,12 @@ void TForm1::buildToolBar() {
         return a;
     };
     add("SBNew", QStringLiteral("Новый"), "document-new", [this] { newFile(); })->setShortcut(QKeySequence::New);
-    add("SBSave", QStringLiteral("Сохранить"), "document-save", [this] {
-        saveFile();
-    })->setShortcut(QKeySequence::Save);
-    add("SpeedButton28", QStringLiteral("Сохранить как"), "document-save-as", [this] {
-        saveFileAs();
-    })->setShortcut(QKeySequence::SaveAs);
-    add("SBOpn", QStringLiteral("Открыть"), "document-open", [this] { openFile(); })->setShortcut(QKeySequence::Open);
+    tb->addAction(findChild<QAction*>("SBSave"));
+    tb->addAction(findChild<QAction*>("SpeedButton28"));
+    add("SBOpn", QStringLiteral("Открыть"), "document-open", [this] { openFile(); });
+    tb->addSeparator();
+    tb->addAction(undo_);
+    tb->addAction(redo_);
     tb->addSeparator();
     add("SpeedButton15", QStringLiteral("Расчет пролета"), "calc-span", [this] {
         spanCalculation();
@@ -186,6 +215,7 @@ void TForm1::buildToolBar() {
     add("SBRas", QStringLiteral("Расчет ВЛ"), "calc-line", [this] {
         lineCalculation();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    add("SBWeather", QStringLiteral("Расчет по погоде…"), "weather-rating", [this] { weatherRating(*this); });
     tb->addSeparator();
     add("SpeedButtonCp", QStringLiteral("Копировать данные в буфер"), "span-copy", [this] { copySpanToBuffer(); });
     add("SpeedButtonPt", QStringLiteral("Вставить данные из буфера"), "span-paste", [this] { pasteSpanFromBuffer(); });
@@ -244,6 +274,7 @@ void TForm1::setBusy(bool busy) {
     // The windows beside the main window too: the worker reads the clearances the catalogue
     // edits, and an import replaces the spans the obstacles window writes into.
     busy_ = busy;
+    updateUndoActions();
     if (catalogue_) catalogue_->setEnabled(!busy);
     if (TFormSetPrep* o = spanPage_->obstaclesWindow()) o->setEnabled(!busy);
 }
@@ -258,11 +289,44 @@ void TForm1::updateTitle() {
     }
     // "[*]" is where Qt puts the mark of unsaved changes.
     setWindowTitle(qs(file.filename().string()) + QStringLiteral("[*] — ") + kTitle);
-    setWindowModified(session_.modifiedMark());
+    setWindowModified(session_.hasUnsavedChanges());
     fileLabel_->setPath(qs(file.string()));
 }
 
-bool TForm1::start() {
+void TForm1::updateUndoActions() {
+    // The actions name what they would take back or do again.
+    const auto& h = session_.history();
+    const app::Command* u = h.undoCommand();
+    const app::Command* r = h.redoCommand();
+    undo_->setEnabled(u != nullptr && !busy_);
+    redo_->setEnabled(r != nullptr && !busy_);
+    undo_->setText(u ? QStringLiteral("&Отменить: ") + qs(u->name()) : QStringLiteral("&Отменить"));
+    redo_->setText(r ? QStringLiteral("&Повторить: ") + qs(r->name()) : QStringLiteral("&Повторить"));
+    undo_->setToolTip(u ? QStringLiteral("Отменить: ") + qs(u->name()) : QStringLiteral("Отменить"));
+    redo_->setToolTip(r ? QStringLiteral("Повторить: ") + qs(r->name()) : QStringLiteral("Повторить"));
+}
+
+void TForm1::sessionChanged(const app::Change& c) {
+    if (c.has(app::Change::File)) {
+        updateTitle();
+        updateUndoActions();
+    }
+}
+
+void TForm1::undo() {
+    if (busy_) return;
+    // An edit in progress in a field is finished first, so it is what gets taken back.
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+    session_.undo();
+}
+
+void TForm1::redo() {
+    if (busy_) return;
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+    session_.redo();
+}
+
+bool TForm1::start(const std::filesystem::path& file) {
     session_.loadConfig();
     if (const std::string m = session_.configMessage(); !m.empty()) asker_->tell(m, Box::Warning);
     const auto& c = session_.config;
@@ -281,66 +345,55 @@ bool TForm1::start() {
         pages_->setCurrentIndex(std::clamp(c.WinPage, 0, pages_->count() - 1));
     }
     for (const auto& e : session_.loadCatalogues()) asker_->tell(e, Box::Error);
-    session_.set.CurSpan.fill(1);
+    if (!file.empty()) {
+        // A file named on the command line is what the user wants to see.
+        session_.scanFolder();
+        if (app::openPath(session_, *asker_, file)) {
+            linePage_->refreshFiles();
+            return true;
+        }
+    }
     if (app::checkLineFolder(session_, *asker_, importHook) == app::FolderCheck::ExitProgram) return false;
-    refreshLists();
+    linePage_->refreshFiles();
     return true;
 }
 
-void TForm1::refreshLists() {
-    linePage_->refresh();
-    spanPage_->lineChanged();
-    initialDataPage_->lineChanged();
-    updateTitle();
-}
-
-void TForm1::afterFolderCheck(app::FolderCheck r) {
-    if (r == app::FolderCheck::ExitProgram) {
-        // The open network stays as it was; leaving saves it as any exit does.
-        exiting_ = true;
-        close();
-        return;
-    }
-    refreshLists();
-}
-
-void TForm1::selectLine(int line) {
-    auto& set = session_.set;
-    if (line < 1 || line > set.LineCount) return;
-    set.CurLine = line;
-    linePage_->showCurrentLine();
-    if (!session_.calculationBlocked() &&
-        measure::refreshLineStresses(set.line(line), session_.cats.clearances, session_.config.TDop) > 0)
-        session_.markModified();
-    set.CurSpan[line] = 1;
-    spanPage_->lineChanged();
-    initialDataPage_->lineChanged();
-}
+void TForm1::selectLine(int line) { app::selectLine(session_, line); }
 
 void TForm1::openFileRow(int row) {
     app::openRow(session_, *asker_, row);
-    refreshLists();
+    linePage_->refreshFiles();
 }
 
 void TForm1::newFile() {
-    if (app::newFile(session_, *asker_)) refreshLists();
+    app::newFile(session_, *asker_);
+    linePage_->refreshFiles();
 }
 
 void TForm1::openFile() {
-    if (app::openWithDialog(session_, *asker_)) refreshLists();
+    app::openWithDialog(session_, *asker_);
+    linePage_->refreshFiles();
 }
 
 void TForm1::saveFile() {
-    if (app::save(session_, *asker_)) refreshLists();
+    app::save(session_, *asker_);
+    linePage_->refreshFiles();
 }
 
 void TForm1::saveFileAs() {
-    if (app::saveAs(session_, *asker_)) refreshLists();
+    app::saveAs(session_, *asker_);
+    linePage_->refreshFiles();
 }
 
-void TForm1::deleteFileRow(int row) { afterFolderCheck(app::deleteRow(session_, *asker_, row, importHook)); }
+void TForm1::deleteFileRow(int row) {
+    app::deleteRow(session_, *asker_, row, importHook);
+    linePage_->refreshFiles();
+}
 
-void TForm1::chooseFolder() { afterFolderCheck(app::chooseFolder(session_, *asker_, importHook)); }
+void TForm1::chooseFolder() {
+    app::chooseFolder(session_, *asker_, importHook);
+    linePage_->refreshFiles();
+}
 
 void TForm1::showMessages(const std::vector<app::Message>& messages) {
     for (const auto& m : messages)
@@ -352,8 +405,6 @@ void TForm1::setRulesEdition(int edition) {
     pue7_->setChecked(edition == 7);
     if (edition == session_.cats.RulesEdition) return;
     for (const auto& e : session_.setRulesEdition(edition)) asker_->tell(e, Box::Error);
-    if (catalogue_) catalogue_->refill();
-    spanPage_->catalogueChanged();
 }
 
 void TForm1::showAbout() {
@@ -375,14 +426,12 @@ void TForm1::showHelp() {
 
 TFormCat* TForm1::catalogue() {
     if (!catalogue_) {
-        catalogue_ = new TFormCat(session_, *asker_, this);
+        catalogue_ = new TFormCat(session_, *events_, *asker_, this);
         catalogue_->setEnabled(!busy_);
         connect(catalogue_, &TFormCat::editionChanged, this, [this](int e) {
             pue6_->setChecked(e == 6);
             pue7_->setChecked(e == 7);
-            spanPage_->catalogueChanged();
         });
-        connect(catalogue_, &TFormCat::conductorsChanged, spanPage_, &SpanPage::catalogueChanged);
     }
     return catalogue_;
 }
@@ -398,8 +447,6 @@ void TForm1::showCatalogue(int page) {
 void TForm1::showTerminalEquipment() {
     const int line = session_.set.CurLine;
     if (line < 1 || line > session_.set.LineCount) return;
-    // Cancel, or closing without an edit, leaves the file as it was.
-    const model::TyLine before = session_.set.line(line);
     TFormSetKO w(
         session_, *asker_, line,
         [this](int page, int kind) {
@@ -414,8 +461,6 @@ void TForm1::showTerminalEquipment() {
         },
         this);
     w.exec();
-    if (line <= session_.set.LineCount && !(session_.set.line(line) == before)) session_.markModified();
-    linePage_->refreshRow(line);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
@@ -425,23 +470,18 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (!exiting_ && ask(*asker_, QStringLiteral(" Вы действительно хотите выйти из программы? "), Box::Confirmation,
-                         Buttons::YesNo) != Answer::Yes) {
-        e->ignore();
-        return;
-    }
     auto& c = session_.config;
     c.WinLeft = geometry().left();
     c.WinTop = geometry().top();
     c.WinWidth = width();
     c.WinHeight = height();
     c.WinPage = pages_->currentIndex();
+    // Asks about unsaved changes (or whether to leave); the file is written only when the
+    // user says so.
     if (!app::saveOnExit(session_, *asker_)) {
-        exiting_ = false;
         e->ignore();
         return;
     }
-    exiting_ = true;
     e->accept();
 }
 

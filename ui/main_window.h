@@ -16,6 +16,7 @@ class QProgressBar;
 class QRadioButton;
 class QLabel;
 class QToolButton;
+class QAction;
 
 namespace ui {
 
@@ -28,6 +29,7 @@ class LineCalcPage;
 class TFormCat;
 class ThreadWorker;
 class HelpWindow;
+class SessionEvents;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -37,9 +39,12 @@ public:
     ~TForm1() override;
 
     // Start-up: placement, catalogues, the folder check. False when the user chose to leave.
-    bool start();
+    // file: a line file named on the command line, opened instead of the remembered one.
+    bool start(const std::filesystem::path& file = {});
 
     app::Session& session() { return session_; }
+    // What changed in the session, for every page and window.
+    SessionEvents& events() { return *events_; }
     Asker& asker() { return *asker_; }
     ThreadWorker& worker() { return *worker_; }
 
@@ -52,6 +57,9 @@ public:
     void deleteFileRow(int row);
     void chooseFolder();
     void selectLine(int line);
+    // "Правка": take back the last edit, do again the one taken back.
+    void undo();
+    void redo();
     // Spans (main_window_spans.cpp).
     void copySpanToBuffer();
     void pasteSpanFromBuffer();
@@ -76,8 +84,6 @@ public:
     void showCatalogue(int page);
     void showTerminalEquipment();
 
-    // After the line set or the file list changed as a whole.
-    void refreshLists();
     TFormCat* catalogue();
     LinePage* linePage() const { return linePage_; }
     SpanCalcPage* spanCalcPage() const { return spanCalcPage_; }
@@ -94,15 +100,18 @@ private:
     void buildMenu();
     void buildToolBar();
     void updateTitle();
+    void updateUndoActions();
+    void sessionChanged(const app::Change& c);
     void showMessages(const std::vector<app::Message>& messages);
-    // Runs the result of a folder check: leaves the program when it says so.
-    void afterFolderCheck(app::FolderCheck r);
     void setBusy(bool busy);
     // Parts of the construction that live with their commands.
     void setUpExcel();
     void setUpCalc();
 
     app::Session& session_;
+    SessionEvents* events_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     std::unique_ptr<Asker> ownAsker_;
     Asker* asker_;
     QTabWidget* pages_ = nullptr;
@@ -120,7 +129,6 @@ private:
     PathLabel* fileLabel_ = nullptr;
     TFormCat* catalogue_ = nullptr;
     HelpWindow* help_ = nullptr;
-    bool exiting_ = false;
     // A worker (the calculation's or an import's) runs: nothing may edit the line set.
     bool busy_ = false;
 };

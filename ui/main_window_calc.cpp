@@ -1,6 +1,8 @@
 // The calculation commands of the main window.
 #include "app/calculations.h"
 #include "app/curves.h"
+#include "app/output_guard.h"
+#include "app/report_heading.h"
 #include "ui/initial_data_page.h"
 #include "ui/line_calc_page.h"
 #include "ui/main_window.h"
@@ -18,13 +20,17 @@ void TForm1::setUpCalc() {
     // Queued: the computation runs its own event loop, not inside the page's tab change.
     connect(
         lineCalcPage_, &LineCalcPage::curvesWanted, this, [this] { lineCurves(); }, Qt::QueuedConnection);
+    // A report's PDF never goes over a file the window reads.
+    const OutputGuard guard = [this](const std::filesystem::path& p) { return app::outputRefusal(session_, p); };
+    spanCalcPage_->printBar()->setOutputGuard(guard);
+    lineCalcPage_->printBar()->setOutputGuard(guard);
 }
 
 void TForm1::spanCalculation() {
     auto res = app::calculateSpan(session_, *asker_);
     showMessages(res.messages);
     if (res.report) {
-        spanCalcPage_->showReport(*res.report);
+        spanCalcPage_->showReport(*res.report, app::spanReportHeading(session_));
         pages_->setCurrentIndex(3);
     }
 }
@@ -33,7 +39,7 @@ void TForm1::spanCalculationFromMenu() {
     auto res = app::reportSpan(session_);
     showMessages(res.messages);
     if (res.report) {
-        spanCalcPage_->showReport(*res.report);
+        spanCalcPage_->showReport(*res.report, app::spanReportHeading(session_));
         pages_->setCurrentIndex(3);
     }
 }
@@ -47,7 +53,9 @@ void TForm1::lineCalculation() {
     auto res = app::calculateLine(session_, *asker_, *worker_);
     if (res.cancelled) return;
     // The report first: what is said after it refers to it.
-    if (res.report) lineCalcPage_->showLineResults(*app::currentLine(session_), session_.twoPointMethod, *res.report);
+    if (res.report)
+        lineCalcPage_->showLineResults(*app::currentLine(session_), session_.twoPointMethod, *res.report,
+                                       app::lineReportHeading(session_, *res.report));
     pages_->setCurrentIndex(4);
     showMessages(res.messages);
 }
@@ -73,7 +81,7 @@ void TForm1::tempReport(bool allLines) {
         return;
     }
     if (!r.report) return;
-    lineCalcPage_->showReport(*r.report);
+    lineCalcPage_->showReport(*r.report, app::tempReportHeading(session_, allLines));
     pages_->setCurrentIndex(4);
 }
 

@@ -1,6 +1,5 @@
 // The span commands of the main window: the span buffer and the measurement windows.
 #include "ui/initial_conditions_window.h"
-#include "ui/initial_data_page.h"
 #include "ui/main_window.h"
 #include "ui/span_page.h"
 
@@ -8,11 +7,7 @@ namespace ui {
 
 void TForm1::copySpanToBuffer() { spanPage_->copyToBuffer(); }
 
-void TForm1::pasteSpanFromBuffer() {
-    if (spanPage_->buffer().empty()) return;
-    spanPage_->pasteFromBuffer();
-    initialDataPage_->pageFill();
-}
+void TForm1::pasteSpanFromBuffer() { spanPage_->pasteFromBuffer(); }
 
 void TForm1::showMeasurements() {
     if (app::currentSpan(session_)) spanPage_->initialConditions().exec();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/calculations.h"
+#include "app/edits.h"
 #include "app/span_commands.h"
 #include "model/span_edits.h"
 #include "ui/span_delegates.h"
@@ -51,12 +52,10 @@ void TFormSetZam::add() {
 }
 
 void TFormSetZam::remove() {
-    removeSlotRow(
-        grid_, model_, session_, asker_, [this] { return app::currentSpan(session_); },
-        [this](model::TySpan& s, int row) {
-            model::deleteMeasurementPoint(s, row);
-            return model_->rows() - 1;
-        });
+    removeSlotRow(grid_, model_, asker_, [this](int row) {
+        app::deleteMeasurementPoint(session_, row);
+        return model_->rows() - 1;
+    });
 }
 
 void TFormSetZam::edit() { setSlotEditing(model_, buttons_, true); }

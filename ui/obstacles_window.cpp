@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 
 #include "app/calculations.h"
+#include "app/edits.h"
 #include "app/span_commands.h"
 #include "model/span_edits.h"
+#include "ui/session_events.h"
 #include "ui/span_delegates.h"
 #include "ui/span_grid_models.h"
 #include "ui/span_widgets.h"
@@ -23,20 +25,26 @@ namespace {
 const QString kCaption = QStringLiteral("Задать препятсвия");
 }
 
-TFormSetPrep::TFormSetPrep(app::Session& session, Asker& asker, QComboBox* selector, std::function<void()> save,
+TFormSetPrep::TFormSetPrep(app::Session& session, SessionEvents& events, Asker& asker, std::function<void()> save,
                            QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), asker_(asker), selector_(selector), save_(std::move(save)) {
+    : QWidget(parent, Qt::Window), session_(session), asker_(asker), save_(std::move(save)) {
     setObjectName("TFormSetPrep");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     auto* lay = new QVBoxLayout(this);
     model_ = new ObstacleModel(session_, this);
-    connect(model_, &ObstacleModel::message, this, [this](const QString& m) { tell(asker_, m); });
+    connect(model_, &ObstacleModel::message, this, [this](const QString& m) {
+        tell(asker_, m);
+        // The box belongs to the main window; the user goes on here.
+        raise();
+        activateWindow();
+    });
     // Each cell is taken when the user leaves it.
     grid_ = slotGrid("StringGridPrep", model_, false, asker_);
     grid_->setColumnHidden(ObstacleModel::KindNo, true);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(QFlag(Qt::AlignCenter | Qt::TextWordWrap)));
-    grid_->horizontalHeader()->setMinimumHeight(48);
+    // The longest caption wraps into four lines.
+    grid_->horizontalHeader()->setMinimumHeight(4 * grid_->horizontalHeader()->fontMetrics().lineSpacing() + 8);
     for (int c = 0; c < ObstacleModel::Count; ++c) grid_->setColumnWidth(c, c == ObstacleModel::Kind ? 170 : 130);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showKindOfCurrentRow(); });
     lay->addWidget(grid_, 1);
@@ -70,10 +78,20 @@ TFormSetPrep::TFormSetPrep(app::Session& session, Asker& asker, QComboBox* selec
     setEditing(false);
     resize(1000, 360);
     reload();
+    // It follows the current span, and shows again what an edit or an undo changed.
+    connect(&events, &SessionEvents::changed, this, [this](const app::Change& c) {
+        if (c.has(app::Change::Navigation) || c.has(app::Change::Lines) ||
+            (c.has(app::Change::Spans) && c.spanCountChanged)) {
+            reload();
+        } else if (c.touchesSpan(line_, span_) && !model_->applying()) {
+            // Changed elsewhere (an undo, a calculation): shown as the span holds it now.
+            reload();
+        }
+    });
 }
 
-model::TySpan* TFormSetPrep::span() const {
-    auto& set = session_.set;
+const model::TySpan* TFormSetPrep::span() const {
+    const auto& set = session_.set;
     if (line_ < 1 || line_ > set.LineCount || span_ < 1 || span_ > set.line(line_).SpanCount) return nullptr;
     return &set.span(line_, span_);
 }
@@ -81,7 +99,7 @@ model::TySpan* TFormSetPrep::span() const {
 void TFormSetPrep::reload() {
     // What is being typed goes into the span it was typed for.
     commitEditing(grid_);
-    auto& set = session_.set;
+    const auto& set = session_.set;
     line_ = set.CurLine;
     span_ = app::currentSpan(session_) ? set.CurSpan[set.CurLine] : 0;
     model_->bindTo(line_, span_);
@@ -107,27 +125,27 @@ void TFormSetPrep::showKindOfCurrentRow() {
 }
 
 void TFormSetPrep::add() {
-    model::TySpan* s = span();
-    if (!s) return;
+    if (!span()) return;
     commitEditing(grid_);
-    const int row = model::addObstacle(*s, model_->rows());
+    SpanGridModel::Applying applying(*model_);
+    const int row = app::addObstacle(session_, model_->rows(), {line_, span_});
     if (row == 0) {
         tell(asker_, QStringLiteral("Вы достигли максимального количества препятствий"));
         return;
     }
-    session_.markModified();
     model_->setRows(row);
     grid_->selectRow(row - 1);
     setEditing(true);
 }
 
 void TFormSetPrep::remove() {
-    if (!removeSlotRow(
-            grid_, model_, session_, asker_, [this] { return span(); },
-            [this](model::TySpan& s, int row) { return model::deleteObstacle(s, row, model_->rows()); }))
+    SpanGridModel::Applying applying(*model_);
+    if (!removeSlotRow(grid_, model_, asker_, [this](int row) {
+            return app::deleteObstacle(session_, row, model_->rows(), {line_, span_});
+        }))
         return;
     showKindOfCurrentRow();
-    fillSelector(true);
+    emit obstaclesDeleted();
 }
 
 void TFormSetPrep::edit() { setEditing(true); }
@@ -139,23 +157,19 @@ void TFormSetPrep::saveEdits() {
 }
 
 void TFormSetPrep::sortByHeight() {
-    model::TySpan* s = span();
-    if (!s) return;
+    if (!span()) return;
     commitEditing(grid_);
-    const model::TySpan before = *s;
-    model::sortObstaclesByHeight(*s, model_->rows());
-    if (!(*s == before)) session_.markModified();
+    SpanGridModel::Applying applying(*model_);
+    app::sortObstacles(session_, model_->rows(), false, {line_, span_});
     model_->reset();
     showKindOfCurrentRow();
 }
 
 void TFormSetPrep::sortByKind() {
-    model::TySpan* s = span();
-    if (!s) return;
+    if (!span()) return;
     commitEditing(grid_);
-    const model::TySpan before = *s;
-    model::sortObstaclesByKind(*s, model_->rows());
-    if (!(*s == before)) session_.markModified();
+    SpanGridModel::Applying applying(*model_);
+    app::sortObstacles(session_, model_->rows(), true, {line_, span_});
     model_->reset();
     showKindOfCurrentRow();
 }
@@ -169,22 +183,10 @@ void TFormSetPrep::chooseKind(int kind) {
     model_->setData(cur.siblingAtColumn(ObstacleModel::KindNo), kind, Qt::EditRole);
 }
 
-void TFormSetPrep::fillSelector(bool afterDeletion) {
-    if (!selector_) return;
-    const model::TySpan* s = span();
-    selector_->clear();
-    if (!s || (!afterDeletion && !model::hasObstacles(*s))) return;
-    const int n = std::clamp(s->PrepCount, 0, model::kMaxPrep);
-    for (int i = 1; i <= n; ++i)
-        selector_->addItem((afterDeletion ? QStringLiteral("#") : QString()) + QString::number(i));
-    // Choosing the first item shows obstacle 1 on the span page.
-    if (n > 0) selector_->setCurrentIndex(0);
-}
-
 void TFormSetPrep::closeEvent(QCloseEvent* e) {
     commitEditing(grid_);
-    fillSelector(false);
-    if (save_) save_();
+    // Closing saves nothing by itself: the file is written by "Сохранить" or when asked.
+    emit closed();
     e->accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Задать препятсвия": the obstacles of the current span. The window stays open beside the
 // main window and follows its span: when another span becomes current it shows that one,
-// and its caption names it. Edits go straight into the span they were made in.
+// and its caption names it. Each edit is a command on the span it was made in.
 #include <QWidget>
 #include <functional>
 
@@ -15,13 +15,13 @@ class QComboBox;
 namespace ui {
 
 class ObstacleModel;
+class SessionEvents;
 
 class TFormSetPrep : public QWidget {
     Q_OBJECT
 public:
-    // selector: the main window's obstacle selector, refilled after a deletion and on
-    // closing; save: saves the line file.
-    TFormSetPrep(app::Session& session, Asker& asker, QComboBox* selector, std::function<void()> save,
+    // save: saves the line file ("Сохранить").
+    TFormSetPrep(app::Session& session, SessionEvents& events, Asker& asker, std::function<void()> save,
                  QWidget* parent = nullptr);
 
     // Shows the current span of the session (the window follows the main window with it).
@@ -41,18 +41,21 @@ public:
     int line() const { return line_; }
     int spanNumber() const { return span_; }
 
+signals:
+    // For the span page's obstacle selector, which lists them as "#1".."#n" after a deletion.
+    void obstaclesDeleted();
+    void closed();
+
 protected:
     void closeEvent(class QCloseEvent* e) override;
 
 private:
-    model::TySpan* span() const;
+    const model::TySpan* span() const;
     void setEditing(bool on);
     void showKindOfCurrentRow();
-    void fillSelector(bool afterDeletion);
 
     app::Session& session_;
     Asker& asker_;
-    QComboBox* selector_;
     std::function<void()> save_;
     ObstacleModel* model_ = nullptr;
     QTableView* grid_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/calculations.h"
+#include "app/edits.h"
 #include "model/span_edits.h"
 #include "ui/span_delegates.h"
 #include "ui/span_grid_models.h"
@@ -54,7 +55,7 @@ TFormZem::TFormZem(app::Session& session, Asker& asker, QWidget* parent)
 
 void TFormZem::setCount(int m) {
     commitEditing(grid_);
-    if (model::TySpan* s = app::currentSpan(session_); s && model::setProfileCount(*s, m)) session_.markModified();
+    app::setProfileCount(session_, m);
     model_->setPoints(m);
     if (count_->value() != m) {
         QSignalBlocker block(count_);

@@ -63,8 +63,12 @@ Answer QtAsker::ask(const std::string& text, Box box, Buttons buttons, const std
         case Buttons::OkCancel:
             b = QMessageBox::Ok | QMessageBox::Cancel;
             break;
+        case Buttons::YesNoDefaultNo:
+            b = QMessageBox::Yes | QMessageBox::No;
+            break;
     }
     mb.setStandardButtons(b);
+    if (buttons == Buttons::YesNoDefaultNo) mb.setDefaultButton(QMessageBox::No);
     switch (mb.exec()) {
         case QMessageBox::Yes:
             return Answer::Yes;

@@ -22,9 +22,10 @@ QString longTimeFormat();
 
 // A number cell: the editor starts with the cell's text; the text is parsed with
 // StrToFloatChecked and the number handed to the model. A bad character is reported by
-// parseError with " Ошибка в позиции " and its position, and the model gets the value parsed
-// up to it. With live, every keystroke is handed over at once (silently), so nothing typed is
-// lost whatever closes the grid; the error is reported once, when the editor closes.
+// parseError with " Ошибка в позиции " and its position, and the cell keeps the value it had
+// before the editor opened. With live, every keystroke that parses is handed over at once
+// (silently), so nothing typed is lost whatever closes the grid; the error is reported once,
+// when the editor closes. Escape takes back what the editor handed over.
 class NumberDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -36,13 +37,17 @@ public:
 signals:
     void parseError(const QString& message) const;
 
+protected:
+    bool eventFilter(QObject* editor, QEvent* e) override;
+
 private:
     bool live_;
 };
 
 // A date or a time cell: a date-time editor in the user's date (or time) format over the
 // cell, set to the measurement's date and time; the model gets the whole QDateTime, which
-// keeps the part the editor does not show. Every change is handed over at once.
+// keeps the part the editor does not show. Every change is handed over at once; Escape takes
+// them back.
 class DateTimeDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -51,6 +56,9 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* e) override;
 
 private:
     Part part_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/calculations.h"
+#include "app/edits.h"
 #include "app/span_commands.h"
 #include "model/format.h"
 #include "model/span_edits.h"
@@ -36,11 +37,17 @@ QVariant SpanGridModel::headerData(int section, Qt::Orientation o, int role) con
     return section >= 0 && section < headers_.size() ? QVariant(headers_[section]) : QVariant();
 }
 
-model::TySpan* SpanGridModel::span() const {
+const model::TySpan* SpanGridModel::span() const {
     if (boundLine_ == 0) return app::currentSpan(session_);
-    auto& set = session_.set;
+    const auto& set = session_.set;
     if (boundLine_ > set.LineCount || boundSpan_ < 1 || boundSpan_ > set.line(boundLine_).SpanCount) return nullptr;
     return &set.span(boundLine_, boundSpan_);
+}
+
+void SpanGridModel::cancelCellEdit() {
+    session_.rollBackTo(cellEditMark_);
+    // Shown anew without a reset, which would take the open editor away under its own event.
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 // ---- Measurements
@@ -124,7 +131,8 @@ Qt::ItemFlags MeasurementModel::flags(const QModelIndex& index) const {
 }
 
 bool MeasurementModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    model::TySpan* s = span();
+    Applying applying(*this);
+    const model::TySpan* s = span();
     const int k = index.row() + 1;
     if (!s || !index.isValid() || role != Qt::EditRole || k > measurements() || index.column() == No) return false;
     const int c = index.column();
@@ -132,11 +140,11 @@ bool MeasurementModel::setData(const QModelIndex& index, const QVariant& value, 
         // The editor shows one part; the other is kept from the measurement.
         const QDateTime was = dateTimeOfDays(s->Zam[k].DateTime), now = value.toDateTime();
         const QDateTime t = c == Date ? QDateTime(now.date(), was.time()) : QDateTime(was.date(), now.time());
-        if (model::setMeasurementDateTime(*s, k, daysOfDateTime(t))) session_.markModified();
+        app::setMeasurementDateTime(session_, k, daysOfDateTime(t), ref());
         emit dataChanged(index.siblingAtColumn(Date), index.siblingAtColumn(Time));
         return true;
     }
-    app::editMeasurement(session_, k, zamFieldOf(c), static_cast<float>(value.toDouble()));
+    app::editMeasurement(session_, k, zamFieldOf(c), static_cast<float>(value.toDouble()), ref());
     if (c == HseaMid)
         emit dataChanged(this->index(0, HseaMid), this->index(rowCount() - 1, HseaMid));
     else
@@ -167,11 +175,10 @@ Qt::ItemFlags PointModel::flags(const QModelIndex& index) const {
 }
 
 bool PointModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    model::TySpan* s = span();
-    if (!s || !index.isValid() || role != Qt::EditRole) return false;
-    if (model::setMeasurementPoint(*s, index.row() + 1, model::PointField(index.column()),
-                                   static_cast<float>(value.toDouble())))
-        session_.markModified();
+    Applying applying(*this);
+    if (!span() || !index.isValid() || role != Qt::EditRole) return false;
+    app::setMeasurementPoint(session_, index.row() + 1, model::PointField(index.column()),
+                             static_cast<float>(value.toDouble()), ref());
     emit dataChanged(index, index);
     return true;
 }
@@ -231,18 +238,21 @@ Qt::ItemFlags ObstacleModel::flags(const QModelIndex& index) const {
 }
 
 bool ObstacleModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    model::TySpan* s = span();
-    if (!s || !index.isValid() || role != Qt::EditRole) return false;
+    Applying applying(*this);
+    if (!span() || !index.isValid() || role != Qt::EditRole) return false;
     const int row = index.row() + 1, c = index.column();
-    const model::TyPrep before = s->Prep[row];
-    if (c == KindNo || c == Kind) {
-        model::setObstacleKind(*s, row, value.toInt());
-    } else if (!model::setObstacleValue(*s, row, obstacleFieldOf(c), static_cast<float>(value.toDouble()))) {
-        emit message(QStringLiteral("длина до препятствия не может превышать длину пролёта"));
-    }
-    if (!(s->Prep[row] == before)) session_.markModified();
+    bool refused = false;
+    if (c == KindNo || c == Kind)
+        app::setObstacleKind(session_, row, value.toInt(), ref());
+    else
+        refused = app::setObstacleValue(session_, row, obstacleFieldOf(c), static_cast<float>(value.toDouble()),
+                                        ref()) == app::ObstacleEdit::DistanceRefused;
+    // The distance keeps the value it had when the editor opened, also when keystrokes before
+    // the refused one were taken.
+    if (refused) cancelCellEdit();
     refreshRow(index.row());
-    return true;
+    if (refused) emit message(qs(app::kObstacleDistanceRefused));
+    return !refused;
 }
 
 // ---- Ground profile
@@ -272,10 +282,9 @@ Qt::ItemFlags ProfileModel::flags(const QModelIndex& index) const {
 }
 
 bool ProfileModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    model::TySpan* s = span();
-    if (!s || !index.isValid() || role != Qt::EditRole || index.row() >= points_) return false;
-    if (model::setProfilePoint(*s, index.row() + 1, index.column() == X, static_cast<float>(value.toDouble())))
-        session_.markModified();
+    Applying applying(*this);
+    if (!span() || !index.isValid() || role != Qt::EditRole || index.row() >= points_) return false;
+    app::setProfilePoint(session_, index.row() + 1, index.column() == X, static_cast<float>(value.toDouble()), ref());
     emit dataChanged(index, index);
     return true;
 }

@@ -4,7 +4,9 @@
 // and mark the session modified.
 #include <QAbstractTableModel>
 #include <QLocale>
+#include <cstdint>
 
+#include "app/edits.h"
 #include "app/session.h"
 
 namespace ui {
@@ -29,17 +31,46 @@ public:
         boundSpan_ = k;
     }
 
+    // The span the grid shows: the bound one, or the current span.
+    const model::TySpan* span() const;
+    // Where its edits go.
+    app::SpanRef ref() const { return {boundLine_, boundSpan_}; }
+
+    // A cell editor opened: what it types in goes back with cancelCellEdit (Escape, or a
+    // value the parser refuses).
+    void beginCellEdit() {
+        // Its keystrokes make a command of their own, so taking them back takes nothing else.
+        session_.sealTyping();
+        cellEditMark_ = session_.history().mark();
+    }
+    void cancelCellEdit();
+
+    // An edit made through the grid or its window is under way: the window shows it itself,
+    // so the notification it sends needs no reload.
+    bool applying() const { return applying_ > 0; }
+    class Applying {
+    public:
+        explicit Applying(SpanGridModel& m) : m_(m) { ++m_.applying_; }
+        ~Applying() { --m_.applying_; }
+        Applying(const Applying&) = delete;
+        Applying& operator=(const Applying&) = delete;
+
+    private:
+        SpanGridModel& m_;
+    };
+
 signals:
     // A message for the user (the distance refusal of the obstacle grid).
     void message(const QString& text);
 
 protected:
-    model::TySpan* span() const;
     app::Session& session_;
 
 private:
     QStringList headers_;
     int boundLine_ = 0, boundSpan_ = 0;
+    int applying_ = 0;
+    std::uint64_t cellEditMark_ = 0;
 };
 
 // The measurement series of "Расчет начальных условий": one row per measurement in use (an

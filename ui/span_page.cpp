@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "app/calculations.h"
+#include "app/edits.h"
 #include "catalogs/conductor_catalog.h"
 #include "engine/report.h"
 #include "model/format.h"
@@ -35,6 +36,7 @@
 #include "ui/measurement_points_window.h"
 #include "ui/obstacles_window.h"
 #include "ui/profile_window.h"
+#include "ui/session_events.h"
 #include "ui/span_sketch.h"
 
 namespace ui {
@@ -91,6 +93,7 @@ SpanPage::SpanPage(TForm1& window, app::Session& session, Asker& asker, QWidget*
     : QWidget(parent), window_(window), session_(session), asker_(asker) {
     setObjectName("TSVnUsl");
     build();
+    connect(&window_.events(), &SessionEvents::changed, this, [this](const app::Change& c) { sessionChanged(c); });
 }
 
 SpanPage::~SpanPage() = default;
@@ -159,17 +162,20 @@ void SpanPage::build() {
         const bool first = e == nop1_;
         connect(e, &QLineEdit::textChanged, this, [this, e, first] { writeTowerNumber(e, first); });
         connect(e, &QLineEdit::editingFinished, this, [this] {
+            session_.sealTyping();
             if (!pendingError_.isEmpty()) tell(asker_, std::exchange(pendingError_, {}), Box::Error);
         });
     }
     connect(comm_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (filling_) return;
         try {
-            editSpans(false, [&](model::TySpan& s) { return model::setSpanText(s, model::SpanText::Comm, us(t)); });
+            edit([&] { app::setSpanText(session_, model::SpanText::Comm, us(t)); });
         } catch (const model::TextError& e) {
             pendingError_ = qs(e.what());
         }
     });
     connect(comm_, &QLineEdit::editingFinished, this, [this] {
+        session_.sealTyping();
         if (!pendingError_.isEmpty()) tell(asker_, std::exchange(pendingError_, {}), Box::Error);
     });
 
@@ -197,8 +203,11 @@ void SpanPage::build() {
     grid->addWidget(geometry, 1, 0, 2, 1);
     for (std::size_t i = 0; i < numbers_.size(); ++i) {
         QLineEdit* e = numbers_[i].edit;
-        connect(e, &QLineEdit::textChanged, this, [this, i] { writeNumber(numbers_[i], filling_ == 0); });
+        connect(e, &QLineEdit::textChanged, this, [this, i] {
+            if (!filling_) writeNumber(numbers_[i]);
+        });
         connect(e, &QLineEdit::editingFinished, this, [this, i] {
+            session_.sealTyping();
             if (int pos = std::exchange(numbers_[i].errorPos, 0))
                 tell(asker_, qs(model::parseErrorMessage(pos)), Box::Error);
         });
@@ -211,11 +220,8 @@ void SpanPage::build() {
     conductor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     conductor_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(conductor_, &QComboBox::activated, this, [this](int i) {
-        const auto& cat = session_.cats.conductors;
-        if (i < 0 || i >= cat.CatCount) return;
-        const model::TyConductor entry = cat.Cat[i + 1];
-        const float frz = cat.CatFrz[i + 1];
-        editSpans(true, [&](model::TySpan& s) { return model::setConductor(s, entry, frz); });
+        if (i < 0 || i >= session_.cats.conductors.CatCount) return;
+        edit([&] { app::setConductor(session_, i + 1, selectedSpans()); });
         conductor_->setPlaceholderText({});
     });
     mpr_ = new QSpinBox;
@@ -223,7 +229,7 @@ void SpanPage::build() {
     mpr_->setToolTip(QStringLiteral("Количество проводов в фазе"));
     mpr_->setRange(1, model::kMaxMpr);
     connect(mpr_, &QSpinBox::valueChanged, this, [this](int v) {
-        editSpans(filling_ == 0, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::Mpr, v); });
+        if (!filling_) edit([&] { app::setSpanChoice(session_, model::SpanChoice::Mpr, v, selectedSpans()); });
     });
     auto* allConductor = forAllSpans("SpeedButton26");
     connect(allConductor, &QPushButton::clicked, this, [this] { copyToAllSpans(model::SpanGroup::Conductor); });
@@ -232,9 +238,8 @@ void SpanPage::build() {
     cl->addWidget(allConductor, 1, 1);
     terrain_ = choiceBox("ComboBoxTM");
     for (const char* t : model::kTerrainText) terrain_->addItem(qs(t));
-    connect(terrain_, &QComboBox::activated, this, [this](int i) {
-        editSpans(true, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::TM, i); });
-    });
+    connect(terrain_, &QComboBox::activated, this,
+            [this](int i) { edit([&] { app::setSpanChoice(session_, model::SpanChoice::TM, i, selectedSpans()); }); });
     cl->addWidget(captioned(QStringLiteral("Тип местности"), terrain_), 2, 0, 1, 2);
     grid->addWidget(conductor, 1, 1);
 
@@ -249,10 +254,10 @@ void SpanPage::build() {
         windRegion_->addItem(qs(model::kRegionText[r]));
     }
     connect(iceRegion_, &QComboBox::activated, this, [this](int i) {
-        editSpans(true, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::RegG, i + 1); });
+        edit([&] { app::setSpanChoice(session_, model::SpanChoice::RegG, i + 1, selectedSpans()); });
     });
     connect(windRegion_, &QComboBox::activated, this, [this](int i) {
-        editSpans(true, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::RegV, i + 1); });
+        edit([&] { app::setSpanChoice(session_, model::SpanChoice::RegV, i + 1, selectedSpans()); });
     });
     auto* allRegions = forAllSpans("SpeedButton29");
     connect(allRegions, &QPushButton::clicked, this, [this] { copyToAllSpans(model::SpanGroup::Regions); });
@@ -275,7 +280,7 @@ void SpanPage::build() {
         sl->addWidget(b);
         connect(b, &QRadioButton::clicked, this, [this] {
             const int use = useSea_->isChecked() ? 1 : 0;
-            editSpans(false, [&](model::TySpan& s) { return model::setSpanChoice(s, model::SpanChoice::UseSea, use); });
+            edit([&] { app::setSpanChoice(session_, model::SpanChoice::UseSea, use); });
         });
     }
     sl->addWidget(allSea);
@@ -356,40 +361,39 @@ std::vector<int> SpanPage::selectedSpans() const {
     return out;
 }
 
-void SpanPage::editSpans(bool toSelected, const std::function<bool(model::TySpan&)>& edit) {
-    model::TySpan* cur = app::currentSpan(session_);
-    if (!cur) return;
-    bool changed = edit(*cur);
-    if (toSelected) {
-        model::TyLine& line = *app::currentLine(session_);
-        for (int k : selectedSpans())
-            if (k <= line.SpanCount && &line.Spans[std::size_t(k)] != cur) changed |= edit(line.Spans[std::size_t(k)]);
+void SpanPage::edit(const std::function<void()>& apply) {
+    // The fields show what was typed; the notification of this edit need not refill them.
+    ++applying_;
+    try {
+        apply();
+    } catch (...) {
+        --applying_;
+        throw;
     }
-    if (changed) session_.markModified();
+    --applying_;
 }
 
-void SpanPage::writeNumber(NumberField& f, bool typed) {
+void SpanPage::writeNumber(NumberField& f) {
     const auto p = model::StrToFloatChecked(us(f.edit->text()));
     f.errorPos = p.errorPos;
-    // A shown value goes to the current span only: showing one span must not overwrite the
-    // others that happen to be selected.
-    editSpans(typed && f.toSelected, [&](model::TySpan& s) { return model::setSpanNumber(s, f.field, p.value); });
+    // A "sel" control writes to the selected spans too, the others to the current one only.
+    edit([&] { app::setSpanNumber(session_, f.field, p.value, f.toSelected ? selectedSpans() : std::vector<int>{}); });
 }
 
 void SpanPage::writeTowerNumber(QLineEdit* e, bool first) {
-    model::TySpan* s = app::currentSpan(session_);
+    if (filling_) return;
+    const model::TySpan* s = app::currentSpan(session_);
     if (!s) return;
     const auto which = first ? model::SpanText::Nop1 : model::SpanText::Nop2;
     if (us(e->text()) == model::spanText(*s, which)) return;
     try {
-        if (!model::setSpanText(*s, which, us(e->text()))) return;
+        edit([&] { app::setSpanText(session_, which, us(e->text())); });
     } catch (const model::TextError& err) {
         pendingError_ = qs(err.what());
         return;
     }
-    session_.markModified();
     if (QListWidgetItem* item = spanList_->item(session_.set.CurSpan[session_.set.CurLine] - 1))
-        item->setText(SpanList::itemText(*s));
+        item->setText(SpanList::itemText(*app::currentSpan(session_)));
 }
 
 void SpanPage::fillFields() {
@@ -401,21 +405,16 @@ void SpanPage::fillFields() {
         --filling_;
         return;
     }
-    // Each text written below also goes back into the span, so that what is stored is what
-    // is shown.
+    // Showing changes nothing: the span keeps its values whatever precision a field shows.
     nop1_->setText(qs(s->Nop1));
     nop2_->setText(qs(s->Nop2));
     comm_->setText(qs(s->Comm));
-    for (auto& f : numbers_) {
-        // Also when the text happens to be what the field showed already.
-        QSignalBlocker block(f.edit);
-        f.edit->setText(fixedText(f.format, model::spanNumber(*s, f.field)));
-        writeNumber(f, false);
-    }
+    for (auto& f : numbers_) f.edit->setText(fixedText(f.format, model::spanNumber(*s, f.field)));
     mpr_->setValue(std::clamp(int(s->Mpr), 1, model::kMaxMpr));
     iceRegion_->setCurrentIndex(s->RegG >= 1 && s->RegG <= 7 ? s->RegG - 1 : -1);
     windRegion_->setCurrentIndex(s->RegV >= 1 && s->RegV <= 7 ? s->RegV - 1 : -1);
-    setStressText(fixedText("%6.2f", s->Si));
+    si_->setText(fixedText("%6.2f", s->Si));
+    (s->UseSea == 1 ? useSea_ : notUseSea_)->setChecked(true);
     --filling_;
 }
 
@@ -434,17 +433,6 @@ void SpanPage::catalogueChanged() {
     if (fillConductors()) showConductor();
 }
 
-void SpanPage::setStressText(const QString& text) {
-    si_->setText(text);
-    // Stored with the precision shown, as every field of the page.
-    const float v = model::StrToFloatChecked(us(text)).value;
-    editSpans(false, [&](model::TySpan& s) {
-        if (s.Si == v) return false;
-        s.Si = v;
-        return true;
-    });
-}
-
 void SpanPage::showConductor() {
     const model::TySpan* s = app::currentSpan(session_);
     if (!s) return;
@@ -457,8 +445,8 @@ void SpanPage::showConductor() {
     prepKind_->setCurrentIndex(std::clamp(int(s->Prep[1].TPrp), 0, 12));
 }
 
-void SpanPage::setUpObstacleSelector() {
-    model::TySpan* s = app::currentSpan(session_);
+void SpanPage::setUpObstacleSelector(bool afterDeletion) {
+    const model::TySpan* s = app::currentSpan(session_);
     lprep_->clear();
     hprep_->clear();
     prepKind_->setEnabled(false);
@@ -466,10 +454,10 @@ void SpanPage::setUpObstacleSelector() {
     QSignalBlocker block(prepSelector_);
     prepSelector_->clear();
     if (!s) return;
-    if (model::normalizeObstacleCount(*s)) session_.markModified();
     if (model::hasObstacles(*s)) {
-        for (int i = 1; i <= std::clamp(s->PrepCount, 0, model::kMaxPrep); ++i)
-            prepSelector_->addItem(QString::number(i));
+        // A count of 0 with a first obstacle shows that one (the stored count stays).
+        for (int i = 1; i <= std::clamp(s->PrepCount, 1, model::kMaxPrep); ++i)
+            prepSelector_->addItem((afterDeletion ? QStringLiteral("#") : QString()) + QString::number(i));
         lprep_->setText(fixedText("%8.2f", s->Prep[1].Lprep));
         hprep_->setText(fixedText("%8.2f", s->Prep[1].Hprep));
     }
@@ -512,32 +500,58 @@ void SpanPage::pageFill() {
     emit spanShown();
 }
 
-void SpanPage::spanDisplay() {
+void SpanPage::showSpan() {
     fillFields();
     showConductor();
     setUpObstacleSelector();
     focusCurrentSpan();
+    si_->setText(app::currentSpan(session_) ? fixedText("%.2f", app::currentSpan(session_)->Si) : QString());
+}
+
+void SpanPage::spanDisplay() {
     const model::TySpan* s = app::currentSpan(session_);
-    if (!s) {
-        emit spanShown();
-        return;
+    if (s) {
+        setTwoPointMethod(model::suggestsTwoPointMethod(*s));
+        // The stress recomputed from the measurements: a change is a command of its own.
+        app::refreshSpanStress(session_, initialConditions().curZam());
     }
-    (s->UseSea == 1 ? useSea_ : notUseSea_)->setChecked(true);
-    setTwoPointMethod(model::suggestsTwoPointMethod(*s));
-    app::refreshSpanStress(session_, initialConditions().curZam());
-    setStressText(fixedText("%.2f", app::currentSpan(session_)->Si));
+    showSpan();
     emit spanShown();
 }
 
-void SpanPage::lineChanged() {
-    // The groups show the span the page shows; the method steers the calculations.
-    const model::TySpan* s = app::currentSpan(session_);
-    (s && s->UseSea == 1 ? useSea_ : notUseSea_)->setChecked(true);
-    setTwoPointMethod(s && model::suggestsTwoPointMethod(*s));
-    if (window_.pages() && window_.pages()->currentWidget() == this)
+void SpanPage::sessionChanged(const app::Change& c) {
+    if (applying_) return;
+    const int l = session_.set.CurLine;
+    const int k = l >= 1 && l <= session_.set.LineCount ? session_.set.CurSpan[l] : 0;
+    const bool navigated = c.has(app::Change::Navigation) || c.has(app::Change::Lines);
+    if (c.has(app::Change::Catalogues)) catalogueChanged();
+    if (navigated) {
+        // The method follows the span shown; it steers the calculations.
+        const model::TySpan* s = app::currentSpan(session_);
+        setTwoPointMethod(s && model::suggestsTwoPointMethod(*s));
+    }
+    if (!shownPage()) {
+        if (navigated) emit spanShown();
+        return;
+    }
+    if (c.has(app::Change::Lines) || (c.has(app::Change::Line) && c.line == l) ||
+        (c.has(app::Change::Spans) && c.line == l && c.spanCountChanged) ||
+        (c.has(app::Change::Navigation) && c.line != 0 && c.firstSpan == 0)) {
         pageFill();
-    else
+    } else if (navigated || c.touchesSpan(l, k)) {
+        showSpan();
         emit spanShown();
+    }
+    // The list names the spans by their towers: changed ones are named anew.
+    if (c.has(app::Change::Spans) && c.line == l && !c.spanCountChanged) refreshSpanNames(c.firstSpan, c.lastSpan);
+}
+
+void SpanPage::refreshSpanNames(int first, int last) {
+    const model::TyLine* line = app::currentLine(session_);
+    if (!line || spanList_->count() != line->SpanCount) return;
+    if (first < 1) first = 1, last = line->SpanCount;
+    for (int k = first; k <= std::min(last, line->SpanCount); ++k)
+        spanList_->item(k - 1)->setText(SpanList::itemText(line->Spans[std::size_t(k)]));
 }
 
 void SpanPage::selectSpan(int k) {
@@ -562,31 +576,21 @@ void SpanPage::lastSpan() {
     if (const model::TyLine* line = app::currentLine(session_)) selectSpan(line->SpanCount);
 }
 
-void SpanPage::addSpan() {
-    app::addSpan(session_);
-    pageFill();
-}
+void SpanPage::addSpan() { app::addSpan(session_); }
 
-void SpanPage::insertSpan() {
-    app::insertSpan(session_);
-    pageFill();
-}
+void SpanPage::insertSpan() { app::insertSpan(session_); }
 
-void SpanPage::deleteSpan() {
-    if (app::deleteSpan(session_, asker_)) pageFill();
-}
+void SpanPage::deleteSpan() { app::deleteSpan(session_, asker_); }
 
 void SpanPage::selectLine(int line) {
     if (line < 1 || line > session_.set.LineCount) return;
-    session_.set.CurLine = line;
+    session_.setCurrentLine(line);
     pageFill();
 }
 
 void SpanPage::copyToBuffer() { buffer_.copy(session_); }
 
-void SpanPage::pasteFromBuffer() {
-    if (buffer_.paste(session_)) pageFill();
-}
+void SpanPage::pasteFromBuffer() { buffer_.paste(session_); }
 
 void SpanPage::copyToAllSpans(model::SpanGroup group) { app::copyToAllSpans(session_, group); }
 
@@ -605,7 +609,7 @@ void SpanPage::showInitialConditions() {
 }
 
 void SpanPage::showStress() {
-    if (const model::TySpan* s = app::currentSpan(session_)) setStressText(fixedText("%6.2f", s->Si));
+    if (const model::TySpan* s = app::currentSpan(session_)) si_->setText(fixedText("%6.2f", s->Si));
 }
 
 TFormSetPrep* SpanPage::obstaclesWindow() const { return obstacles_.data(); }
@@ -620,9 +624,10 @@ TFormSetPrep* SpanPage::showObstacles() {
         return obstacles_.data();
     }
     auto* w = new TFormSetPrep(
-        session_, asker_, prepSelector_, [this] { window_.saveFile(); }, &window_);
+        session_, window_.events(), asker_, [this] { window_.saveFile(); }, &window_);
     w->move(window_.geometry().topLeft());
-    connect(this, &SpanPage::spanShown, w, &TFormSetPrep::reload);
+    connect(w, &TFormSetPrep::obstaclesDeleted, this, [this] { setUpObstacleSelector(true); });
+    connect(w, &TFormSetPrep::closed, this, [this] { setUpObstacleSelector(); });
     // A calculation or an import replaces the line when it ends: the main window holds
     // every edit meanwhile, this window's too.
     w->setEnabled(!window_.busy_);
@@ -654,5 +659,7 @@ bool SpanPage::eventFilter(QObject* watched, QEvent* e) {
     }
     return QWidget::eventFilter(watched, e);
 }
+
+bool SpanPage::shownPage() const { return window_.pages() && window_.pages()->currentWidget() == this; }
 
 }  // namespace ui

@@ -39,9 +39,6 @@ public:
     // After the conductor catalogue changed (catalogue window, rules edition): the conductor
     // chooser lists it anew, the current span's conductor chosen.
     void catalogueChanged();
-    // After the current line changed elsewhere (line list, file opened): the method follows
-    // the current span, and the page shows the line when it is visible.
-    void lineChanged();
 
     // Navigation and the span list.
     void selectSpan(int k);
@@ -92,23 +89,31 @@ private:
     struct NumberField;
     void build();
     void fillFields();
+    // The current span as it is, nothing recomputed.
+    void showSpan();
+    void sessionChanged(const app::Change& c);
+    // The page is the one the main window shows.
+    bool shownPage() const;
+    // The span list's texts of spans first..last (all when first is 0).
+    void refreshSpanNames(int first, int last);
     // The conductor chooser lists the catalogue; false when it did already.
     bool fillConductors();
     void showConductor();
-    void setStressText(const QString& text);
-    void setUpObstacleSelector();
+    // The obstacles of the current span; after a deletion they are numbered "#1".."#n".
+    void setUpObstacleSelector(bool afterDeletion = false);
     void showObstacle(int item);
-    void writeNumber(NumberField& f, bool typed);
+    void writeNumber(NumberField& f);
     void writeTowerNumber(QLineEdit* e, bool first);
-    // Applies edit to the current span and, when the user made it, to every selected span.
-    void editSpans(bool toSelected, const std::function<bool(model::TySpan&)>& edit);
+    // Runs an edit of the user's; its notification leaves the fields as they are.
+    void edit(const std::function<void()>& apply);
     void focusCurrentSpan();
 
     TForm1& window_;
     app::Session& session_;
     Asker& asker_;
     app::SpanBuffer buffer_;
-    int filling_ = 0;  // the program is setting the fields
+    int filling_ = 0;   // the program is setting the fields
+    int applying_ = 0;  // an edit typed or chosen here is under way
     QString pendingError_;
 
     QComboBox* lineBox_ = nullptr;

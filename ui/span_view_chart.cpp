@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QMenu>
+#include <algorithm>
 
+#include "print/chart.h"
 #include "ui/plot_export.h"
 #include "ui/qt_asker.h"
 
@@ -10,9 +12,6 @@ namespace ui {
 
 namespace {
 
-const QColor kMaroon(0x80, 0, 0);
-const QColor kGreen(0, 0x80, 0);
-const QColor kArrowRed(0xD0, 0, 0);
 // Arrow ends, px.
 constexpr double kEndMark = 8;
 
@@ -35,8 +34,14 @@ SpanViewChart::SpanViewChart(QWidget* parent) : QCustomPlot(parent) {
     setObjectName("Chart1");
     setBackground(Qt::white);
     setMinimumSize(300, 200);
-    xAxis->setLabel(QStringLiteral("Расстояние от опоры, м"));
-    yAxis->setLabel(QStringLiteral("Высота, м"));
+    xAxis->setLabel(qs(print::kDistanceAxis));
+    yAxis->setLabel(qs(print::kHeightAxis));
+    plotLayout()->insertRow(0);
+    QFont bold = font();
+    bold.setBold(true);
+    title_ = new QCPTextElement(this, QString(), bold);
+    title_->setObjectName("ChartTitle");
+    plotLayout()->addElement(0, 0, title_);
     // The heights read on both sides of the span.
     yAxis2->setVisible(true);
     connect(yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), yAxis2,
@@ -49,14 +54,14 @@ SpanViewChart::SpanViewChart(QWidget* parent) : QCustomPlot(parent) {
         curves_[std::size_t(i)] = c;
     };
     curve(0, QPen(Qt::black, 1.5));
-    curve(1, QPen(kGreen, 1.5));
+    curve(1, QPen(print::kGroundGreen, 1.5));
     curve(2, QPen(Qt::blue, 3));
     curve(3, QPen(Qt::blue, 3));
-    curve(4, QPen(kMaroon, 1.5));
+    curve(4, QPen(print::kMaroon, 1.5));
     curve(7, QPen(Qt::black, 1, Qt::DashLine));
     for (int i : {5, 6, 8, 9}) {
         auto* a = new QCPItemLine(this);
-        a->setPen(QPen(kArrowRed, 1.2));
+        a->setPen(QPen(print::kArrowRed, 1.2));
         a->setHead(QCPLineEnding(QCPLineEnding::esSpikeArrow, kEndMark, kEndMark));
         a->setTail(QCPLineEnding(QCPLineEnding::esSpikeArrow, kEndMark, kEndMark));
         arrows_[std::size_t(i)] = a;
@@ -92,17 +97,19 @@ void SpanViewChart::clearView() {
     for (auto* a : arrows_)
         if (a) a->setVisible(false);
     for (auto* t : labels_) t->setVisible(false);
+    title_->setText({});
     hasView_ = false;
     fullView();
     replot();
 }
 
-void SpanViewChart::setView(const engine::SpanView& v) {
+void SpanViewChart::setView(const engine::SpanView& v, const QString& title) {
     // A span whose geometry could not be drawn leaves nothing to show.
     if (v.conductor.empty()) {
         clearView();
         return;
     }
+    title_->setText(title);
     auto set = [this](int i, const std::vector<engine::Point>& pts) {
         curves_[std::size_t(i)]->setData(xs(pts), ys(pts));
     };
@@ -120,7 +127,7 @@ void SpanViewChart::setView(const engine::SpanView& v) {
         if (!a) return;
         line->start->setCoords(a->from.x, a->from.y);
         line->end->setCoords(a->to.x, a->to.y);
-        text->setText(qs(a->label).trimmed());
+        text->setText(qs(a->label).trimmed() + qs(print::kMetres));
         anchors_[std::size_t(l)] = a->labelPos;
         text->position->setCoords(a->labelPos.x, a->labelPos.y);
     };
@@ -174,7 +181,15 @@ void SpanViewChart::placeLabels() {
         shown.push_back(t);
     }
     engine::separateLabels(boxes);
-    for (std::size_t i = 0; i < shown.size(); ++i) shown[i]->position->setCoords(boxes[i].centre.x, boxes[i].centre.y);
+    // Zoomed in, a label whose place is out of sight waits at the edge of the plot, whole.
+    const QRectF area = r->rect();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const double w = boxes[i].width / perX, h = boxes[i].height / perY;
+        const double px = xAxis->coordToPixel(boxes[i].centre.x), py = yAxis->coordToPixel(boxes[i].centre.y);
+        const double cx = std::clamp(px, area.left() + w / 2, std::max(area.left() + w / 2, area.right() - w / 2));
+        const double cy = std::clamp(py, area.top() + h / 2, std::max(area.top() + h / 2, area.bottom() - h / 2));
+        shown[i]->position->setCoords(xAxis->pixelToCoord(cx), yAxis->pixelToCoord(cy));
+    }
 }
 
 void SpanViewChart::showMenu(const QPoint& pos) {

@@ -1,7 +1,9 @@
 #pragma once
 // "Вид пролета": the span as the engine describes it (engine::SpanView) — conductor, ground
 // line, towers, obstacle, chord and the arrows of the sag and the clearances with their
-// values. Nothing is computed here but where the labels go on screen. The wheel zooms,
+// values in metres, under a title naming the line, the span and its design conditions, which
+// every copy and export of the chart carries. Nothing is computed here but where the labels
+// go on screen: apart from one another and inside the plot at any zoom. The wheel zooms,
 // dragging pans, a double click shows the whole span again.
 #include <qcustomplot.h>
 #include <QVector>
@@ -22,7 +24,8 @@ public:
     enum Label { MinClearanceLabel, SagLabel, MidClearanceLabel, ObstacleLabel, kLabelCount };
 
     explicit SpanViewChart(QWidget* parent = nullptr);
-    void setView(const engine::SpanView& view);
+    // The view under its title ("ВЛ …, пролет 44 - 45: tв 20 °С, ветер 0.6 м/с, ток 450 А").
+    void setView(const engine::SpanView& view, const QString& title = {});
     // An empty chart, as before the first calculation.
     void clearView();
     bool hasView() const { return hasView_; }
@@ -33,6 +36,7 @@ public:
     QCPAbstractPlottable* plottable(int i) const { return curves_[std::size_t(i)]; }
     QCPItemLine* arrow(int i) const { return arrows_[std::size_t(i)]; }
     QCPItemText* label(Label l) const { return labels_[std::size_t(l)]; }
+    QCPTextElement* title() const { return title_; }
 
     // The whole span with a margin.
     void fullView();
@@ -46,6 +50,7 @@ private:
     std::array<QCPItemText*, kLabelCount> labels_{};
     // Where the engine put each label; the labels are moved apart from there.
     std::array<engine::Point, kLabelCount> anchors_{};
+    QCPTextElement* title_ = nullptr;
     bool hasView_ = false;
 };
 

@@ -105,16 +105,12 @@ void setSlotEditing(SlotGridModel* model, const SlotButtons& buttons, bool on) {
     buttons.save->setEnabled(on);
 }
 
-bool removeSlotRow(QTableView* grid, SlotGridModel* model, app::Session& session, Asker& asker,
-                   const std::function<model::TySpan*()>& span, const std::function<int(model::TySpan&, int)>& erase) {
+bool removeSlotRow(QTableView* grid, SlotGridModel* model, Asker& asker, const std::function<int(int row)>& erase) {
     commitEditing(grid);
     if (ask(asker, qs(app::kDeleteItemQuestion), Box::Confirmation, Buttons::YesCancel) != Answer::Yes) return false;
-    model::TySpan* s = span();
-    if (!s || model->rows() == 0) return false;
+    if (!model->span() || model->rows() == 0) return false;
     const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() + 1 : 1;
-    const model::TySpan before = *s;
-    const int rows = erase(*s, row);
-    if (!(*s == before)) session.markModified();
+    const int rows = erase(row);
     model->setRows(rows);
     if (rows > 0) grid->selectRow(std::min(row, rows) - 1);
     return true;

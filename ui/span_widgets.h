@@ -62,9 +62,8 @@ SlotButtons addSlotButtons(QBoxLayout* row, const char* suffix, const std::funct
 void setSlotEditing(SlotGridModel* model, const SlotButtons& buttons, bool on);
 
 // "Удалить" of a slot window: after the question, deletes the grid's current row (the first
-// when none is current) of the span span() gives; erase(span, row) deletes row (1-based) and
-// returns the rows left. Marks the session when the span changed. False when nothing was deleted.
-bool removeSlotRow(QTableView* grid, SlotGridModel* model, app::Session& session, Asker& asker,
-                   const std::function<model::TySpan*()>& span, const std::function<int(model::TySpan&, int)>& erase);
+// when none is current) of the span the grid shows; erase(row) deletes row (1-based) as a
+// command and returns the rows left. False when nothing was deleted.
+bool removeSlotRow(QTableView* grid, SlotGridModel* model, Asker& asker, const std::function<int(int row)>& erase);
 
 }  // namespace ui

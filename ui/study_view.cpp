@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <algorithm>
 #include <cstring>
 
 #include "model/text.h"
 #include "ui/qt_asker.h"
+#include "ui/report_view.h"
 
 namespace ui {
 
@@ -45,7 +45,9 @@ void StudyTextModel::setBytes(std::string bytes) {
 
 StudyView::StudyView(QWidget* parent) : QListView(parent), model_(new StudyTextModel(this)) {
     setModel(model_);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(reportFont());
+    connect(&ReportFontNotifier::instance(), &ReportFontNotifier::changed, this,
+            [this](const QFont& f) { setFont(f); });
     // Every row is as high as the first: the view never measures a million rows.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

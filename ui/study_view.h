@@ -18,6 +18,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     // CP1251 text with CR LF (or LF) line ends.
     void setBytes(std::string bytes);
+    const std::string& bytes() const { return bytes_; }
     QString line(int i) const;
 
 private:
@@ -30,6 +31,8 @@ class StudyView : public QListView {
 public:
     explicit StudyView(QWidget* parent = nullptr);
     void setBytes(std::string bytes) { model_->setBytes(std::move(bytes)); }
+    // The table as its file holds it (what is printed).
+    const std::string& bytes() const { return model_->bytes(); }
     int lineCount() const { return model_->rowCount(); }
     QString line(int i) const { return model_->line(i); }
     // The selected lines, or all of them when none is selected, as text.

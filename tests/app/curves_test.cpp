@@ -23,8 +23,11 @@ struct Demo {
         testutil::copyCatalogues(data.path);
         s.loadCatalogues();
         s.open(demoFile());
+        work = s.set.line(1);
     }
-    model::TyLine& line() { return s.set.line(1); }
+    // The curves read a line; the cases change their own copy of the demo's.
+    model::TyLine work;
+    model::TyLine& line() { return work; }
 };
 
 // Remembers every step and cancels once the work has got as far as cancelAt.

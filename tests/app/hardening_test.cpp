@@ -10,6 +10,7 @@
 
 #include "app/calculations.h"
 #include "app/curves.h"
+#include "app/edits.h"
 #include "app/excel_export.h"
 #include "app/file_commands.h"
 #include "built_files.h"
@@ -37,11 +38,12 @@ struct Env {
         s.loadConfig();
         s.loadCatalogues();
         s.open(demo());
-        s.set.CurLine = 1;
-        s.set.CurSpan[1] = 4;
+        s.setCurrentLine(1);
+        s.setCurrentSpan(4);
     }
     fs::path demo() const { return lines.path / "demo.ksr"; }
-    model::TySpan& span() { return *app::currentSpan(s); }
+    const model::TySpan& span() const { return *app::currentSpan(s); }
+    void change(const std::function<void(model::TySpan&)>& edit) { s.editSpan("test", 1, 4, edit); }
 };
 
 std::string joined(const std::vector<app::Message>& m) {
@@ -82,7 +84,7 @@ TEST(Hardening, EveryCalculationRefusesValuesItCannotUseBeforeItStarts) {
     };
     for (const Case& c : cases) {
         Env e;
-        e.span().Iv = 1e6f;  // a current no line carries
+        e.change([](model::TySpan& sp) { sp.Iv = 1e6f; });  // a current no line carries
         const auto before = model::readWholeFile(e.demo());
         const std::string said = c.run(e);
         EXPECT_NE(said.find("ток линии Iv = 1e+06 А, допустимо 0 ≤ Iv ≤ 100000 А"), std::string::npos)
@@ -96,7 +98,7 @@ TEST(Hardening, EveryCalculationRefusesValuesItCannotUseBeforeItStarts) {
 
 TEST(Hardening, ABreakingForceOfZeroStillAsksItsQuestion) {
     Env e;
-    e.span().Frz = 0;
+    e.change([](model::TySpan& sp) { sp.Frz = 0; });
     e.asker.answers = {Answer::No};
     auto r = app::calculateSpan(e.s, e.asker);
     EXPECT_FALSE(r.report);
@@ -121,7 +123,7 @@ TEST(Hardening, SeriesSettingsThatLeaveThePlausibleRangeAreRefused) {
 
 TEST(Hardening, ANumberTooWideForItsSeriesColumnFillsItWithHashes) {
     Env e;
-    e.span().Iv = 100000;  // within the range, yet heats the conductor past any column
+    e.change([](model::TySpan& sp) { sp.Iv = 100000; });  // within the range, yet heats the conductor past any column
     const auto r = app::calculationSeries(e.s, {1, 1, 1, 0, 0, 0}, e.lines.path / "111.txt", e.worker);
     EXPECT_NE(r.bytes.find("| ######## |"), std::string::npos) << r.bytes;
     for (const char* bad : {"inf", "nan"}) EXPECT_EQ(r.bytes.find(bad), std::string::npos) << bad;
@@ -154,17 +156,19 @@ TEST(Hardening, ADamagedConfigurationIsSaidOnceAndKeptAside) {
     EXPECT_NE(m.find("TDop = 500"), std::string::npos) << m;
     EXPECT_NE(m.find("CatFile"), std::string::npos) << m;
     EXPECT_NE(m.find("ksr.cfg.bad"), std::string::npos) << m;
-    EXPECT_EQ(e.s.config.TDop, model::kDefaultTDop);
+    EXPECT_EQ(e.s.config.TDop, 500);  // the user's value stays in the file
+    EXPECT_EQ(e.s.context().TDop, model::kDefaultTDop);
     EXPECT_EQ(e.s.config.CatFile, "glld.cat");
     EXPECT_TRUE(fs::exists(e.data.path / "ksr.cfg.bad"));
     e.s.loadConfig();
-    EXPECT_EQ(e.s.configMessage(), "");
+    // Said again at each start while it stays out of range; the catalogue name was mended.
+    EXPECT_EQ(e.s.configMessage().find("CatFile"), std::string::npos);
+    EXPECT_NE(e.s.configMessage().find("TDop = 500"), std::string::npos);
 }
 
 TEST(Hardening, AFileChangedOnDiskIsNotWrittenOverUnasked) {
     Env e;
-    e.s.set.line(1).NameTo = "ПС Изменённая";
-    e.s.markModified();
+    app::setLineText(e.s, 1, model::LineText::NameTo, "ПС Изменённая");
     // Another program saves the file meanwhile.
     model::LineSet other;
     model::ReplaceLines(other, model::ReadLineFile(e.demo()));
@@ -179,7 +183,7 @@ TEST(Hardening, AFileChangedOnDiskIsNotWrittenOverUnasked) {
     EXPECT_EQ(e.asker.asked[0], app::changedOnDiskQuestion(e.demo()));
     EXPECT_EQ(model::readWholeFile(e.demo()), theirs);
 
-    e.asker.answers = {Answer::Cancel};  // leaving: Cancel stays in the program
+    e.asker.answers = {Answer::Yes, Answer::Cancel};  // leaving: save, then Cancel stays in the program
     EXPECT_FALSE(app::saveOnExit(e.s, e.asker));
     EXPECT_EQ(model::readWholeFile(e.demo()), theirs);
 
@@ -196,24 +200,29 @@ TEST(Hardening, LeavingWithoutChangesLeavesANewerFileAsItIs) {
     other.line(1).NameFrom = "ПС Другая";
     model::WriteLineFile(e.demo(), other);
     const auto theirs = model::readWholeFile(e.demo());
+    e.asker.answers = {Answer::Yes};
     EXPECT_TRUE(app::saveOnExit(e.s, e.asker));
-    EXPECT_TRUE(e.asker.asked.empty());
+    EXPECT_EQ(e.asker.asked, std::vector<std::string>{" Вы действительно хотите выйти из программы? "});
     EXPECT_EQ(model::readWholeFile(e.demo()), theirs);
 }
 
-TEST(Hardening, TheUnsavedChangesFingerprintIsTheFileImages) {
+TEST(Hardening, UnsavedChangesFollowTheHistory) {
     Env e;
-    const std::uint64_t digest = app::lineSetDigest(e.s.set);
-    EXPECT_EQ(app::lineSetDigest(e.s.set), digest);
-    // The lines read back from their own saved file are the same lines.
-    const fs::path saved = e.lines.path / "saved.ksr";
-    model::WriteLineFile(saved, e.s.set);
-    model::LineSet reread;
-    model::ReplaceLines(reread, model::ReadLineFile(saved));
-    EXPECT_EQ(app::lineSetDigest(reread), digest);
+    EXPECT_FALSE(e.s.hasUnsavedChanges());
     const std::string comment = e.span().Comm;
-    e.span().Comm = comment == "x" ? "y" : "x";
-    EXPECT_NE(app::lineSetDigest(e.s.set), digest);
-    e.span().Comm = comment;  // edited back: nothing left to save
-    EXPECT_EQ(app::lineSetDigest(e.s.set), digest);
+    e.change([&](model::TySpan& sp) { sp.Comm = comment == "x" ? "y" : "x"; });
+    EXPECT_TRUE(e.s.hasUnsavedChanges());
+    ASSERT_TRUE(e.s.undo());  // back to what the file holds
+    EXPECT_FALSE(e.s.hasUnsavedChanges());
+    EXPECT_EQ(e.span().Comm, comment);
+    ASSERT_TRUE(e.s.redo());
+    EXPECT_TRUE(e.s.hasUnsavedChanges());
+    ASSERT_TRUE(app::save(e.s, e.asker));
+    EXPECT_FALSE(e.s.hasUnsavedChanges());
+    ASSERT_TRUE(e.s.undo());  // the file holds the edit now; taking it back is a change
+    EXPECT_TRUE(e.s.hasUnsavedChanges());
+    // A command that changes nothing is not one: nothing to save, nothing to undo.
+    const auto depth = e.s.history().size();
+    e.change([](model::TySpan&) {});
+    EXPECT_EQ(e.s.history().size(), depth);
 }

@@ -15,8 +15,10 @@ public:
     std::deque<app::Answer> answers;
     std::deque<std::optional<std::filesystem::path>> folders, files;
     std::vector<std::string> asked;
-    app::Answer ask(const std::string& text, app::Box, app::Buttons, const std::string&) override {
+    std::vector<app::Buttons> buttons;  // of each question asked
+    app::Answer ask(const std::string& text, app::Box, app::Buttons b, const std::string&) override {
         asked.push_back(text);
+        buttons.push_back(b);
         if (answers.empty()) return app::Answer::Ok;
         const app::Answer a = answers.front();
         answers.pop_front();

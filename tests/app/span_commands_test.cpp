@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/calculations.h"
+#include "app/edits.h"
 #include "app/file_commands.h"
 #include "app/span_commands.h"
 #include "built_files.h"
@@ -33,8 +34,9 @@ struct Env {
         s.loadCatalogues();
         app::checkLineFolder(s, asker);
     }
-    model::TyLine& line() { return s.set.line(1); }
-    model::TySpan& span(int k) { return line().Spans[std::size_t(k)]; }
+    const model::TyLine& line() const { return s.set.line(1); }
+    const model::TySpan& span(int k) const { return line().Spans[std::size_t(k)]; }
+    void change(int k, const std::function<void(model::TySpan&)>& edit) { s.editSpan("test", 1, k, edit); }
 };
 
 // Progress that asks to stop once `after` steps were reported.
@@ -72,27 +74,27 @@ std::string fileText(const fs::path& p) {
 TEST(SpanCommands, BufferPastesOnlyWhatWasCopied) {
     Env e;
     app::SpanBuffer buffer;
-    e.s.set.CurSpan[1] = 5;
+    e.s.setCurrentSpan(5);
     const model::TySpan before = e.span(5);
     EXPECT_FALSE(buffer.paste(e.s));  // nothing copied: the span stays whole
     EXPECT_EQ(e.span(5), before);
-    EXPECT_FALSE(e.s.modifiedMark());
+    EXPECT_FALSE(e.s.hasUnsavedChanges());
 
-    e.s.set.CurSpan[1] = 3;
+    e.s.setCurrentSpan(3);
     EXPECT_TRUE(buffer.copy(e.s));
-    e.span(3).Nop1 = "999";  // the buffer holds the span as it was copied
-    e.s.set.CurSpan[1] = 5;
+    e.change(3, [](model::TySpan& sp) { sp.Nop1 = "999"; });  // the buffer holds the span as it was copied
+    e.s.setCurrentSpan(5);
     EXPECT_TRUE(buffer.paste(e.s));
     model::TySpan expected = e.span(3);
     expected.Nop1 = "43";
     EXPECT_EQ(e.span(5), expected);
     EXPECT_EQ(e.span(5).Comm, e.span(3).Comm);
-    EXPECT_TRUE(e.s.modifiedMark());
+    EXPECT_TRUE(e.s.hasUnsavedChanges());
 }
 
 TEST(SpanCommands, SpanListCommandsAskAndKeepTheLastSpan) {
     Env e;
-    e.s.set.CurSpan[1] = 4;
+    e.s.setCurrentSpan(4);
     app::insertSpan(e.s);
     EXPECT_EQ(e.line().SpanCount, 13);
     EXPECT_EQ(e.s.set.CurSpan[1], 4);
@@ -114,13 +116,12 @@ TEST(SpanCommands, SpanListCommandsAskAndKeepTheLastSpan) {
 
 TEST(SpanCommands, StressRefreshThatFailsLeavesTheSpanAsItWas) {
     Env e;
-    e.s.set.CurSpan[1] = 2;
-    e.span(2).Si = 1;
+    e.s.setCurrentSpan(2);
+    e.change(2, [](model::TySpan& sp) { sp.Si = 1; });
     EXPECT_TRUE(app::refreshSpanStress(e.s, 1));
     EXPECT_GT(e.span(2).Si, 1.5f);
     // A wind direction the heat balance cannot use: the refresh fails and changes nothing.
-    e.span(2).Zam[1].Alfw = std::nanf("");
-    e.span(2).Zam[2].Alfw = std::nanf("");
+    e.change(2, [](model::TySpan& sp) { sp.Zam[1].Alfw = sp.Zam[2].Alfw = std::nanf(""); });
     const model::TySpan before = e.span(2);
     EXPECT_FALSE(app::refreshSpanStress(e.s, 1));
     EXPECT_EQ(e.span(2).Si, before.Si);
@@ -130,7 +131,7 @@ TEST(SpanCommands, StressRefreshThatFailsLeavesTheSpanAsItWas) {
 
 TEST(SpanCommands, MeasurementEditRecomputesItsSag) {
     Env e;
-    e.s.set.CurSpan[1] = 2;
+    e.s.setCurrentSpan(2);
     app::editMeasurement(e.s, 2, model::ZamField::Hmid, 9.5f);
     EXPECT_EQ(e.span(2).Zam[2].Hmid, 9.5f);
     EXPECT_FLOAT_EQ(e.span(2).Zam[2].Sag, float(engine::measuredSagAt(e.span(2), 2)));
@@ -140,7 +141,7 @@ TEST(SpanCommands, MeasurementEditRecomputesItsSag) {
 
 TEST(SpanCommands, FullCalculationKeepsTheSpansFinishedBeforeACancel) {
     Env e;
-    for (int k = 1; k <= 12; ++k) e.span(k).Si = 0.5f;
+    for (int k = 1; k <= 12; ++k) e.change(k, [](model::TySpan& sp) { sp.Si = 0.5f; });
     CancellingWorker stopAtOnce(0);
     auto r = app::fullCalculation(e.s, stopAtOnce, 1);
     EXPECT_TRUE(r.cancelled);
@@ -195,22 +196,25 @@ TEST(SpanCommands, RefusedStudyLeavesTheFileAsItWas) {
     app::InPlaceWorker worker;
     const fs::path file = e.data.path / "111.txt";
     testutil::writeBytes(file, {'o', 'l', 'd'});
-    e.span(1).Alfv = std::nanf("");
+    e.change(1, [](model::TySpan& sp) { sp.Alfv = std::nanf(""); });
     EXPECT_THROW(app::calculationSeries(e.s, engine::SeriesSettings{}, file, worker), app::InputRefused);
     EXPECT_THROW(app::latitudeSweep(e.s, file, worker), app::InputRefused);
     EXPECT_EQ(fileText(file), "old");
-    e.span(1).Alfv = 90;
+    e.change(1, [](model::TySpan& sp) { sp.Alfv = 90; });
     EXPECT_THROW(app::latitudeSweep(e.s, e.data.path / "missing" / "111.txt", worker), model::FileError);
 }
 
 TEST(SpanCommands, SweepLeavesLatitudeAndOrientation) {
     Env e;
     app::InPlaceWorker worker;
-    e.span(1).Fi = 57;
-    e.span(1).AngP = 33;
+    e.change(1, [](model::TySpan& sp) {
+        sp.Fi = 57;
+        sp.AngP = 33;
+    });
+    ASSERT_TRUE(app::save(e.s, e.asker));
     const auto r = app::latitudeSweep(e.s, e.data.path / "111.txt", worker);
     EXPECT_EQ(r.rows, 361);
     EXPECT_EQ(e.span(1).Fi, 57);
     EXPECT_EQ(e.span(1).AngP, 33);
-    EXPECT_FALSE(e.s.modifiedMark());
+    EXPECT_FALSE(e.s.hasUnsavedChanges());
 }

@@ -35,6 +35,31 @@ assert s["Fi"] == 55.8 and len(s["Zam"]) == 10 and len(s["AprNop"]) == 21
 assert l["Switch1"]["KOType"] == 0 and len(l["Switch1"]["DDTN"]) == 13
 PY
 
+# The demo line over its three-day weather: a CSV row per step, the same as JSON, a summary
+# on stderr; a bad weather cell stops it with nothing written.
+weather="$data/demo/Погода 14-16.07.2026.csv"
+expect 0 "rating" -- rating "$demo" --line 1 --weather "$weather" --data "$data" --out "$tmp/rating.csv"
+[ "$(wc -l <"$tmp/rating.csv")" -eq 73 ] && ok || bad "rating: $(wc -l <"$tmp/rating.csv") CSV lines"
+grep -q "^time,air_temperature,wind_speed,wind_direction,sky,current,max_permissible," "$tmp/rating.csv" && ok ||
+  bad "rating CSV header: $(head -n 1 "$tmp/rating.csv")"
+grep -q ": 72 steps, 20 over the limit, smallest permissible current 349 A at 2026-07-15 20:00" "$tmp/err" && ok ||
+  bad "rating summary: $(cat "$tmp/err")"
+expect 0 "rating json" -- rating "$demo" --line 1 --weather "$weather" --data "$data" --json --from "2026-07-16 00:00"
+python3 - "$tmp/out" "$tmp/rating.csv" <<'PY' && ok || bad "rating JSON is not the CSV's steps"
+import csv, json, sys
+rows = json.load(open(sys.argv[1], encoding="utf-8"))
+table = list(csv.DictReader(open(sys.argv[2], encoding="utf-8")))[48:]
+assert len(rows) == 24 and rows[0]["time"] == "2026-07-16 00:00"
+for j, c in zip(rows, table):
+    assert j["time"] == c["time"] and j["limited_by"] == c["limited_by"]
+    assert round(j["permissible"]) == int(c["permissible"]) and j["over_limit"] == (c["over_limit"] == "1")
+    assert {"max_permissible", "long_term_permissible", "clearance_permissible", "conductor_temperature", "margin"} <= j.keys()
+PY
+printf 'время;температура;ветер;направление\n2026-07-15 14:00;21;тихо;90\n' >"$tmp/bad-weather.csv"
+expect 2 "rating of a bad weather file" -- rating "$demo" --line 1 --weather "$tmp/bad-weather.csv" --data "$data" --out "$tmp/never.csv"
+grep -q "Строка 2, столбец «ветер»: «тихо» — не число" "$tmp/err" && ok || bad "bad weather cell: $(cat "$tmp/err")"
+[ ! -e "$tmp/never.csv" ] && ok || bad "a refused rating wrote its file"
+
 # Damaged input: exit 2 and one line on stderr.
 head -c 3000 "$demo" >"$tmp/cut.ksr"
 expect 2 "truncated file" -- check "$tmp/cut.ksr"
@@ -170,8 +195,74 @@ expect 0 "save waits for the lock" -- line-report "$tmp/locked/net.ksr" --line 1
 [ -e "$tmp/released" ] && ok || bad "the save did not wait for the lock holder"
 wait "$holder"
 
+# An output never replaces an input: refused before anything is computed, exit 2, one line
+# naming both paths, every file as it was.
+mkdir -p "$tmp/w" "$tmp/wdata"
+for f in glld.cat hdg7.cat hdg6.cat "концевое оборудование.cat"; do cp "$data/$f" "$tmp/wdata/"; done
+cp "$data/шаблон экспорта.xlsx" "$tmp/wdata/"
+cp "$demo" "$tmp/w/net.ksr"; cp "$tmp/w/net.ksr" "$tmp/w/net.before"
+ln -s net.ksr "$tmp/w/alias.ksr"
+ln "$tmp/w/net.ksr" "$tmp/w/hard.ksr"
+printf 'workbook' >"$tmp/w/book.xlsx"
+cp "$data/demo/Погода 14-16.07.2026.csv" "$tmp/w/weather.csv"
+sums() { (cd "$tmp" && find w wdata -type f -print0 | sort -z | xargs -0 md5sum); }
+before=$(sums)
+n=0
+while IFS='|' read -r name target args; do
+  n=$((n + 1))
+  # shellcheck disable=SC2086
+  eval "set -- $args"
+  "$ksr" "$@" --data "$tmp/wdata" >"$tmp/o.txt" 2>"$tmp/err"; got=$?
+  [ "$got" -eq 2 ] && ok || bad "output over input ($name): exit $got: $(cat "$tmp/err")"
+  one_line_stderr "output over input ($name)"
+  grep -qF "$target" "$tmp/err" && ok || bad "output over input ($name) does not name $target: $(cat "$tmp/err")"
+  [ "$(sums)" = "$before" ] && ok || bad "output over input ($name) changed a file"
+done <<EOF2
+export over the line file|$tmp/w/net.ksr|export "$tmp/w/net.ksr" --line 1 --out "$tmp/w/net.ksr"
+export through a link|$tmp/w/alias.ksr|export "$tmp/w/net.ksr" --line 1 --out "$tmp/w/alias.ksr"
+export over a hard link|$tmp/w/hard.ksr|export "$tmp/w/net.ksr" --line 1 --out "$tmp/w/hard.ksr"
+export over the template|шаблон экспорта.xlsx|export "$tmp/w/net.ksr" --line 1 --out "$tmp/wdata/шаблон экспорта.xlsx"
+temp-report over the line file|$tmp/w/net.ksr|temp-report "$tmp/w/net.ksr" --line 1 --out "$tmp/w/net.ksr"
+series over the line file|$tmp/w/net.ksr|series "$tmp/w/net.ksr" --line 1 --span 1 --nt 1 --dt 1 --nv 1 --dv 1 --ni 1 --di 1 --out "$tmp/w/net.ksr"
+sweep over the conductor catalogue|glld.cat|sweep "$tmp/w/net.ksr" --line 1 --span 1 --out "$tmp/wdata/glld.cat"
+temp-report over ksr.cfg not there yet|ksr.cfg|temp-report "$tmp/w/net.ksr" --line 1 --out "$tmp/wdata/ksr.cfg"
+full-calc over the clearance tables|hdg6.cat|full-calc "$tmp/w/net.ksr" --line 1 --save "$tmp/wdata/hdg6.cat"
+import into its own workbook|$tmp/w/book.xlsx|import "$tmp/w/book.xlsx" --one --into "$tmp/w/book.xlsx" --add-line --from А --to Б
+import into a device|/dev/null|import "$tmp/w/book.xlsx" --one --into /dev/null --new-network --force
+import into a folder|$tmp/w|import "$tmp/w/book.xlsx" --one --into "$tmp/w" --new-network --force
+series into a folder|$tmp/w|series "$tmp/w/net.ksr" --line 1 --span 1 --nt 1 --dt 1 --nv 1 --dv 1 --ni 1 --di 1 --out "$tmp/w"
+rating over its weather file|$tmp/w/weather.csv|rating "$tmp/w/net.ksr" --line 1 --weather "$tmp/w/weather.csv" --out "$tmp/w/weather.csv"
+rating over the line file|$tmp/w/net.ksr|rating "$tmp/w/net.ksr" --line 1 --weather "$tmp/w/weather.csv" --out "$tmp/w/net.ksr"
+EOF2
+[ "$n" -eq 15 ] && ok || bad "output over input: $n cases ran"
+[ ! -e /dev/null.ksr ] && [ ! -e "$tmp/w.ksr" ] && ok || bad "a derived name was written"
+
+# Catalogues are checked on loading: an implausible number stops what depends on them, and
+# check says which file and entry.
+python3 - "$tmp/wdata/hdg7.cat" <<'PY'
+import struct, sys
+b = bytearray(open(sys.argv[1], "rb").read())
+struct.pack_into("<f", b, (4 * 4 + 1) * 4, float("nan"))  # GabGround[4][1]
+open(sys.argv[1], "wb").write(b)
+PY
+expect 2 "check with an implausible clearance" -- check "$tmp/w/net.ksr" --data "$tmp/wdata"
+one_line_stderr "check with an implausible clearance"
+grep -q "hdg7.cat.*GabGround\[4\]\[1\]" "$tmp/err" && ok || bad "implausible clearance not named: $(cat "$tmp/err")"
+expect 2 "line report with an implausible clearance" -- line-report "$tmp/w/net.ksr" --line 1 --data "$tmp/wdata"
+[ ! -s "$tmp/out" ] && ok || bad "a report was printed from implausible clearances"
+
 if [ -n "$examples" ] && [ -f "$examples/net1/network.ksr" ]; then
   expect 0 "check example network" -- check "$examples/net1/network.ksr" --data "$examples/net1"
+  # What changes the result without stopping is a note; what stops is the last line.
+  ex=$examples/net1
+  expect 0 "breaking force answered" -- span-report "$ex/broken.ksr" --line 5 --span 2 --data "$ex"
+  grep -q "^note: Отсутствуют данные в справочнике .* — да$" "$tmp/err" && ok || bad "breaking-force note: $(cat "$tmp/err")"
+  expect 0 "profile limit" -- line-report "$ex/broken.ksr" --line 8 --data "$ex"
+  grep -q "^note: Количество препятствий и замеров профиля трассы не должно быть больше 9$" "$tmp/err" && ok ||
+    bad "profile-limit note: $(cat "$tmp/err")"
+  expect 2 "stopping message last" -- span-report "$ex/broken.ksr" --line 3 --span 2 --data "$ex"
+  [ "$(tail -n 1 "$tmp/err")" = "не задан уровень моря в пролёте по замеру в середине пролёта" ] && ok ||
+    bad "stopping message is not the last line: $(cat "$tmp/err")"
 fi
 
 echo "cli: $pass passed, $fail failed"

@@ -36,7 +36,9 @@ for net in net1 net2; do
     echo $? >code.txt
     same "$net $b stdout" "$f" out.txt
     same "$net $b exit" "$e/$b.exit" code.txt
-    tail -n 1 "$e/$b.stderr" >want.txt; tail -n 1 err.txt >got.txt
+    # The stopping message is the last line; the notes the tool adds before it are not in
+    # the expected texts.
+    tail -n 1 "$e/$b.stderr" >want.txt; grep -v '^note: ' err.txt | tail -n 1 >got.txt
     same "$net $b message" want.txt got.txt
   done
   # One line per calculation mend: every stream and the exit code as they were printed.

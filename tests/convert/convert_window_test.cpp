@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -67,6 +68,13 @@ private slots:
         QVERIFY(child<QLabel>(w, "Label2")->isHidden());
         QCOMPARE(w.options().flavour, convert::Flavour::Release193);
         QVERIFY(!w.options().suffixNew);
+        QVERIFY(w.options().backup);
+        // It opens in the middle of the screen.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QPoint centre = w.screen()->availableGeometry().center();
+        QVERIFY2((w.frameGeometry().center() - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(w.frameGeometry().center().x()).arg(centre.x())));
     }
 
     void cancelledChoiceDoesNothing() {
@@ -94,8 +102,9 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(child<QLabel>(w, "Label2")->text(), QStringLiteral("файлы успешно конвертированы"));
         QVERIFY(!child<QLabel>(w, "Label2")->isHidden());
-        QCOMPARE(w.results(), QStringLiteral("a.ksr: converted to a_new.ksr, 1 line"));
+        QCOMPARE(w.results(), QStringLiteral("a.ksr: конвертирован в a_new.ksr, линий: 1"));
         QVERIFY(model::readWholeFile(dir.path / "a.ksr") == before);
+        QVERIFY(!fs::exists(dir.path / "a.ksr.bak"));  // "_new" leaves the original where it was
         QCOMPARE(model::ReadLineFile(dir.path / "a_new.ksr")[1].Spans[1].Tzv, 3);  // 1.9.2 keeps it
     }
 
@@ -109,10 +118,33 @@ private slots:
         QSignalSpy finished(&w, &TFormConv::conversionFinished);
         QTest::mouseClick(child<QPushButton>(w, "Button1"), Qt::LeftButton);
         QVERIFY(finished.wait(20000));
-        QCOMPARE(child<QLabel>(w, "Label2")->text(), QStringLiteral("не все файлы конвертированы"));
-        QVERIFY(w.results().startsWith(QStringLiteral("bad.ksr: failed: line 1: offset 73: SpanCount 300")));
-        QVERIFY(w.results().endsWith(QStringLiteral("good.ksr: converted, 1 line")));
+        QCOMPARE(child<QLabel>(w, "Label2")->text(),
+                 QStringLiteral("конвертировано файлов: 1, пропущено: 0, с ошибкой: 1"));
+        QVERIFY(w.results().startsWith(
+            QStringLiteral("bad.ksr: не конвертирован: ошибка: line 1: offset 73: SpanCount 300")));
+        QVERIFY(w.results().endsWith(
+            QStringLiteral("good.ksr: конвертирован, линий: 1, исходный файл сохранён как good.ksr.bak")));
         QCOMPARE(model::ReadLineFile(dir.path / "good.ksr")[1].Spans[1].Tzv, 2);  // 1.9.3 by default
+        // In place, each original is kept, and an older copy is never written over.
+        QVERIFY(fs::exists(dir.path / "good.ksr.bak"));
+        QCOMPARE(fs::file_size(dir.path / "good.ksr.bak"), fs::file_size(dir.path / "bad.ksr.bak"));
+    }
+
+    void skippedFilesAreCountedAndCopiesAreNotReplaced() {
+        TempDir dir;
+        writeOld(dir.path / "a.ksr", 1, 3);
+        { std::ofstream(dir.path / "new.ksr", std::ios::binary) << "not old"; }
+        { std::ofstream(dir.path / "a.ksr.bak", std::ios::binary) << "older copy"; }
+        ScriptChooser chooser;
+        chooser.folder = QString::fromStdString(dir.path.string());
+        TFormConv w(chooser);
+        QSignalSpy finished(&w, &TFormConv::conversionFinished);
+        QTest::mouseClick(child<QPushButton>(w, "Button1"), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(child<QLabel>(w, "Label2")->text(),
+                 QStringLiteral("конвертировано файлов: 1, пропущено: 1, с ошибкой: 0"));
+        QVERIFY(w.results().contains(QStringLiteral("new.ksr: пропущен: длина 7 байт")));
+        QCOMPARE(fs::file_size(dir.path / "a.ksr.bak"), std::uintmax_t(10));
     }
 
     void catalogue() {
@@ -126,8 +158,10 @@ private slots:
         chooser.catalogue = QString::fromStdString((dir.path / "glld.cat").string());
         TFormConv w(chooser);
         QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
-        QCOMPARE(w.results(), *chooser.catalogue + QStringLiteral(": converted, 1 conductor"));
+        QCOMPARE(w.results(), *chooser.catalogue + QStringLiteral(": конвертирован, проводов: 1, исходный файл "
+                                                                  "сохранён как glld.cat.bak"));
         QCOMPARE(fs::file_size(dir.path / "glld.cat"), std::uintmax_t(1 + 67 + 3 * 1020));
+        QVERIFY(model::readWholeFile(dir.path / "glld.cat.bak") == b);
     }
 };
 

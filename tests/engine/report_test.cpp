@@ -130,6 +130,34 @@ TEST(LineReport, OneSpanLineAndTotals) {
     EXPECT_LE(rep.totals.minClearanceCurrent, rep.rows[0].Ip);
 }
 
+TEST(LineReport, RedRowsSayWhy) {
+    Env e;
+    // A span low over the ground, one heated past its maximum, one within every limit.
+    model::TyLine line = e.line;
+    line.SpanCount = 3;
+    line.Spans.resize(4);
+    auto low = fixtures::span300();
+    low.PrepCount = 0;
+    low.Hpr1 = low.Hpr2 = 9;
+    auto hot = fixtures::span300();
+    hot.Hpr1 = hot.Hpr2 = 40;
+    hot.Iv = 1400;
+    auto fine = fixtures::span300();
+    fine.Hpr1 = fine.Hpr2 = 40;
+    line.Spans[1] = low;
+    line.Spans[2] = hot;
+    line.Spans[3] = fine;
+    const auto rep = lineResultsReport(line, e.ctx, {}, 1);
+    for (const auto& r : rep.rows) {
+        const auto& b = r.breaks;
+        EXPECT_EQ(r.red, b.ground || b.obstacle || b.heating || b.stress || b.tension || !r.stressDetermined)
+            << "span " << r.span << ", obstacle " << r.obstacle;
+        EXPECT_EQ(b.ground, r.span == 1) << "span " << r.span;
+        EXPECT_EQ(b.heating, r.span == 2) << "span " << r.span;
+        EXPECT_FALSE(b.stress || b.tension);
+    }
+}
+
 TEST(LineReport, ThreadsDoNotChangeTheText) {
     Env e;
     model::TyLine line = e.line;

@@ -258,7 +258,14 @@ TEST(ImportLoad, RefusalsChangeNothing) {
         v.push_back(t);
         return v;
     };
+    auto absurd = [&] {
+        auto v = r.records;
+        v[1].Lpr = 0;  // what a reading would have refused
+        return v;
+    };
     const Case cases[] = {
+        {"a value no calculation accepts", 1, [](ImportSettings&) {}, absurd,
+         badCellMessage(4, 5) + "\nдлина пролёта Lpr = 0 м, допустимо 0 < Lpr ≤ 5000 м"},
         {"same ends", 1, [](ImportSettings& s) { s.from = "ПС А", s.to = "ПС Б"; }, records, kLineExists},
         {"same ends, two points, several lines", 1,
          [](ImportSettings& s) {
@@ -436,6 +443,14 @@ TEST(ImportCommand, FailuresExitWithTwoAndWriteNothing) {
     r = ksr({"import", importtest::fixture("two_measurements.xls").string(), "--two", "--into", file, "--new-network",
              "--data", KSR_DATA_DIR});
     EXPECT_EQ(r.code, 0) << r.err;
+    // A value the calculations refuse: the workbook is refused where it is read, nothing made.
+    const auto absurd = d.path / "absurd.xlsx";
+    wb::writeXlsx(absurd, {wb::with(wb::oneRow(), {{5, 1e9}})}, 29);
+    const auto other = (d.path / "y.ksr").string();
+    r = ksr({"import", absurd.string(), "--one", "--into", other, "--new-network", "--data", KSR_DATA_DIR});
+    EXPECT_EQ(r.code, cli::kExitBadInput);
+    EXPECT_EQ(r.err.rfind(badCellMessage(3, 5), 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_THROW(ksr({"import", book.string(), "--one", "--into", file, "--add-to-line", "1", "--multi"}),
                  cli::UsageError);
     EXPECT_THROW(ksr({"import", book.string(), "--one", "--two", "--into", file, "--add-line"}), cli::UsageError);

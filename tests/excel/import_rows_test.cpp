@@ -63,6 +63,40 @@ TEST(ImportRows, EachMessageNamesItsRowAndColumn) {
     }
 }
 
+// Values the calculations refuse are refused where they are read, against the same table of
+// ranges: the leftmost such cell stops the reading, with what is wrong with it.
+TEST(ImportRows, ValuesTheCalculationsRefuseStopTheReadingAtTheirCell) {
+    struct Case {
+        ImportKind kind;
+        int column;
+        wb::Value value;
+        const char* field;  // named in the second line of the message
+    };
+    const auto one = ImportKind::OneMeasurement, two = ImportKind::TwoMeasurements;
+    const Case cases[] = {
+        {one, 5, 0.0, "Lpr"},    {one, 5, 1e9, "Lpr"},   {one, 6, -5.0, "Hpr1"},
+        {one, 10, -1.0, "Hmid"}, {one, 21, -5.0, "Iv"},  {one, 22, std::string("500"), "Tvv"},
+        {one, 23, 1e6, "Vv"},    {one, 26, 200.0, "Fi"}, {one, 13, 6000.0, "Zem[1].X"},
+        {two, 5, 0.0, "Lpr"},    {two, 7, -5.0, "Hpr2"}, {two, 13, -3.0, "ZamGab[2]"},
+        {two, 25, -5.0, "Iv"},   {two, 30, 200.0, "Fi"},
+    };
+    for (const auto& c : cases) {
+        const Row good = c.kind == one ? wb::oneRow("12-13") : wb::twoRow("12-13");
+        const Row bad = wb::with(c.kind == one ? wb::oneRow("13-14") : wb::twoRow("13-14"), {{c.column, c.value}});
+        const auto r = readRows({good, bad}, c.kind);
+        EXPECT_FALSE(r.ok) << c.field;
+        ASSERT_EQ(r.messages.size(), 1u) << c.field;
+        const std::string head = badCellMessage(4, c.column) + "\n";
+        EXPECT_EQ(r.messages[0].substr(0, head.size()), head) << r.messages[0];
+        EXPECT_NE(r.messages[0].find(c.field), std::string::npos) << r.messages[0];
+        EXPECT_TRUE(r.records.empty());
+    }
+    // Two bad cells in one row: the leftmost one is named.
+    const auto r = readRows({wb::with(wb::oneRow(), {{21, -5.0}, {6, -5.0}})});
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].substr(0, badCellMessage(3, 6).size()), badCellMessage(3, 6));
+}
+
 TEST(ImportRows, MessageTextsAsTheWindowShowsThem) {
     EXPECT_EQ(badCellMessage(4, 10),
               "Ячейка 4-10имеет неверный формат, исправьте ошибку и попробуйте снова импортировать данные");
@@ -80,7 +114,7 @@ TEST(ImportRows, AnEmptyTable) {
         EXPECT_EQ(importtest::joined(r.messages), std::string(kEmptyTable) + "\n");
     }
     const auto r = readImportWorkbook("/nonexistent/book.xlsx", {}, importtest::shipped().conductors);
-    EXPECT_EQ(importtest::joined(r.messages), std::string(kOpenFailed) + "\nфайл не открывается\n");
+    EXPECT_EQ(importtest::joined(r.messages), std::string(kOpenFailed) + ": файл не открывается\n");
 }
 
 TEST(ImportRows, ConductorCellForms) {

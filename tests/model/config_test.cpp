@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,16 +92,63 @@ TEST(Config, InstalledProgramUsesASeededUserFolder) {
     for (const char* f : {"glld.cat", "hdg7.cat"}) {
         writeText(program.path / f, f);
     }
+    fs::create_directories(program.path / "demo");
+    writeText(program.path / "demo" / "a.ksr", "demo");
     const auto user = home.path / "ksr";
     EXPECT_EQ(resolveDataFolder(program.path, user, true), program.path);
+    EXPECT_FALSE(fs::exists(user));
     EXPECT_EQ(resolveDataFolder(program.path, user, false), user);
     EXPECT_TRUE(fs::exists(user / "glld.cat"));
     EXPECT_TRUE(fs::exists(user / "hdg7.cat"));
-    // The user's own edits are never replaced by the installed copies.
+    EXPECT_TRUE(fs::exists(user / "demo" / "a.ksr"));
+    // The user's own edits are never replaced by the installed copies, and a working folder
+    // the user emptied stays empty; only a file or folder that is gone comes back.
     writeText(user / "glld.cat", "edited");
+    fs::remove(user / "hdg7.cat");
+    fs::rename(user / "demo" / "a.ksr", user / "demo" / "mine.ksr");
     resolveDataFolder(program.path, user, false);
     auto bytes = readWholeFile(user / "glld.cat");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "edited");
+    EXPECT_TRUE(fs::exists(user / "hdg7.cat"));
+    EXPECT_FALSE(fs::exists(user / "demo" / "a.ksr"));
+    fs::remove_all(user / "demo");
+    resolveDataFolder(program.path, user, false);
+    EXPECT_TRUE(fs::exists(user / "demo" / "a.ksr"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(user)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"demo", "glld.cat", "hdg7.cat"}));  // nothing half copied
+}
+
+TEST(Config, InstalledProgramFindsItsFilesUnderShareAndNeverWritesThere) {
+    TempDir root;
+    for (const char* d : {"usr/bin", "usr/share/ksr", "build", "opt/bin"}) fs::create_directories(root.path / d);
+    writeText(root.path / "usr/share/ksr/glld.cat", "installed");
+    struct Case {
+        const char* exe;
+        const char* program;
+        bool installed;
+    };
+    for (const auto& c : {Case{"usr/bin", "usr/share/ksr", true}, Case{"build", "build", false},
+                          Case{"opt/bin", "opt/bin", false}}) {  // a bin without share/ksr beside it
+        EXPECT_EQ(programFolder(root.path / c.exe), root.path / c.program) << c.exe;
+        EXPECT_EQ(isInstalledProgramFolder(root.path / c.program), c.installed) << c.exe;
+    }
+
+    // Even when the installed folder is writable (run by root) the data go to the user's folder.
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", (root.path / "home").c_str(), 1);
+    const auto data = resolveDataFolder(root.path / "usr/share/ksr");
+    const auto build = resolveDataFolder(root.path / "build");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(data, root.path / "home" / "ksr");
+    EXPECT_TRUE(fs::exists(data / "glld.cat"));
+    EXPECT_EQ(build, root.path / "build");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.path / "usr/share/ksr"), fs::directory_iterator()), 1);
 }
 
 TEST(Config, ValuesTheProgramCannotUseAreReplacedAndTheFileKeptAside) {
@@ -121,12 +170,6 @@ TEST(Config, ValuesTheProgramCannotUseAreReplacedAndTheFileKeptAside) {
     };
     const Case cases[] = {
         {"size", [](Config&) {}, 500, "размер файла 500 байт вместо 812", Config{}},
-        {"TDop high", [](Config& c) { c.TDop = 300; }, 812, "TDop = 300 °C вне пределов 40..250",
-         with([](Config& c) { c.TDop = kDefaultTDop; })},
-        {"TDop low", [](Config& c) { c.TDop = 39.5f; }, 812, "TDop = 39.5",
-         with([](Config& c) { c.TDop = kDefaultTDop; })},
-        {"TDop NaN", [](Config& c) { c.TDop = std::nanf(""); }, 812, "TDop = не число",
-         with([](Config& c) { c.TDop = kDefaultTDop; })},
         {"CatFile up", [](Config& c) { c.CatFile = "../glld.cat"; }, 812, "CatFile \"../glld.cat\"",
          with([](Config& c) { c.CatFile = kDefaultCatFile; })},
         {"CatFile absolute", [](Config& c) { c.CatFile = "/etc/passwd.cat"; }, 812, "CatFile \"/etc/passwd.cat\"",
@@ -157,6 +200,44 @@ TEST(Config, ValuesTheProgramCannotUseAreReplacedAndTheFileKeptAside) {
         EXPECT_EQ(readWholeFile(dir.path / "ksr.cfg.bad"), bytes) << c.name;
         EXPECT_EQ(readWholeFile(dir.path / "ksr.cfg"), serializeConfig(c.expected)) << c.name;
         EXPECT_TRUE(LoadConfig(dir.path).problems.empty()) << c.name;  // said once
+    }
+}
+
+TEST(Config, ALongTermTemperatureIsUsedAsSetOrSaidAndLeftInTheFile) {
+    struct Case {
+        float stored;
+        float used;
+        const char* said;  // empty: nothing to say
+    };
+    for (const Case& c :
+         {Case{30, 30, ""}, Case{0.5f, 0.5f, ""}, Case{250, 250, ""}, Case{300, 70, "TDop = 300 °C"},
+          Case{0, 70, "TDop = 0 °C"}, Case{-5, 70, "TDop = -5 °C"}, Case{std::nanf(""), 70, "TDop = не число"}}) {
+        SCOPED_TRACE(c.stored);
+        TempDir dir;
+        Config cfg;
+        cfg.TDop = c.stored;
+        SaveConfig(dir.path, cfg, FolderFile{"/x", 1});
+        const auto bytes = readWholeFile(dir.path / "ksr.cfg");
+        EXPECT_EQ(usableTDop(c.stored), c.used);
+        std::vector<std::string> peeked;
+        const Config seen = PeekConfig(dir.path, &peeked);
+        const auto lc = LoadConfig(dir.path);
+        if (*c.said) {
+            ASSERT_EQ(lc.problems.size(), 1u);
+            EXPECT_NE(lc.problems[0].find(c.said), std::string::npos) << lc.problems[0];
+            EXPECT_NE(lc.problems[0].find("используется 70 °C"), std::string::npos) << lc.problems[0];
+            EXPECT_EQ(peeked, lc.problems);
+        } else {
+            EXPECT_TRUE(lc.problems.empty());
+        }
+        // The file and the record keep the user's value; nothing is put aside.
+        EXPECT_EQ(readWholeFile(dir.path / "ksr.cfg"), bytes);
+        EXPECT_FALSE(fs::exists(dir.path / "ksr.cfg.bad"));
+        EXPECT_EQ(std::isnan(lc.config.TDop), std::isnan(c.stored));
+        if (!std::isnan(c.stored)) {
+            EXPECT_EQ(lc.config.TDop, c.stored);
+        }
+        EXPECT_EQ(seen.TDop == c.stored, !std::isnan(c.stored));
     }
 }
 

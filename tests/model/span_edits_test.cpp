@@ -207,7 +207,7 @@ TEST(SpanEdits, ObstacleDistanceMustBeShorterThanTheSpan) {
         s.Lpr = 100;
         s.Prep[1].Lprep = 50;
         EXPECT_EQ(setObstacleValue(s, 1, ObstacleField::Lprep, c.distance), c.accepted) << c.distance;
-        EXPECT_EQ(s.Prep[1].Lprep, c.accepted ? c.distance : 0) << c.distance;
+        EXPECT_EQ(s.Prep[1].Lprep, c.accepted ? c.distance : 50) << c.distance;
     }
     TySpan s;
     s.Lpr = 100;

@@ -71,10 +71,9 @@ class CalcPagesTest : public QObject {
 private slots:
     void spanViewDrawsTheEnginesSeries() {
         ShownWindow d;
-        auto& set = d.app->set;
         // Span 4 crosses an obstacle at 95 m, span 1 none.
         for (int span : {4, 1}) {
-            set.CurSpan[1] = span;
+            d.app->setCurrentSpan(span, 1);
             d.w->spanCalculation();
             QCOMPARE(d.w->pages()->currentIndex(), 3);
             // The same state, reported without recomputing it: the engine's description.
@@ -107,16 +106,27 @@ private slots:
                 QCOMPARE(d.chart().arrow(i)->head().width(), 8.0);
                 QCOMPARE(d.chart().arrow(i)->head().length(), 8.0);
             }
-            QCOMPARE(d.chart().label(SpanViewChart::SagLabel)->text(), qs(v.sag.label).trimmed());
-            QCOMPARE(d.chart().label(SpanViewChart::MidClearanceLabel)->text(), qs(v.midClearance.label).trimmed());
-            QCOMPARE(d.chart().label(SpanViewChart::MinClearanceLabel)->text(), qs(v.minClearance.label).trimmed());
+            // The values in metres.
+            QCOMPARE(d.chart().label(SpanViewChart::SagLabel)->text(), qs(v.sag.label).trimmed() + " м");
+            QCOMPARE(d.chart().label(SpanViewChart::MidClearanceLabel)->text(),
+                     qs(v.midClearance.label).trimmed() + " м");
+            QCOMPARE(d.chart().label(SpanViewChart::MinClearanceLabel)->text(),
+                     qs(v.minClearance.label).trimmed() + " м");
             QCOMPARE(d.chart().label(SpanViewChart::ObstacleLabel)->visible(), span == 4);
             if (span == 4)
-                QCOMPARE(d.chart().label(SpanViewChart::ObstacleLabel)->text(), qs(v.obstacle->label).trimmed());
+                QCOMPARE(d.chart().label(SpanViewChart::ObstacleLabel)->text(), qs(v.obstacle->label).trimmed() + " м");
 
-            // No title or legend; the heights read on both sides alike.
+            // A title says which span under which conditions; no legend; the heights read on
+            // both sides alike.
+            const model::TySpan& s = d.app->set.span(1, span);
+            QCOMPARE(
+                d.chart().title()->text(),
+                QStringLiteral("ВЛ 110 кВ ПС Северная-ПС Заречная, пролет %1 - %2: tв %3 °С, ветер %4 м/с, ток %5 А")
+                    .arg(qs(s.Nop1), qs(s.Nop2))
+                    .arg(double(s.Tvv))
+                    .arg(double(s.Vv))
+                    .arg(double(s.Iv)));
             QVERIFY(!d.chart().legend->visible());
-            QCOMPARE(d.chart().plotLayout()->elementCount(), 1);
             QVERIFY(d.chart().yAxis2->visible());
             QCOMPARE(d.chart().yAxis2->range(), d.chart().yAxis->range());
 
@@ -137,7 +147,7 @@ private slots:
 
     void wheelZoomsAndDoubleClickShowsTheWholeSpan() {
         ShownWindow d;
-        d.app->set.CurSpan[1] = 4;
+        d.app->setCurrentSpan(4, 1);
         d.w->spanCalculation();
         d.w->spanCalcPage()->subPages()->setCurrentIndex(1);
         auto& c = d.chart();
@@ -151,6 +161,20 @@ private slots:
         QCOMPARE(c.yAxis2->range(), c.yAxis->range());
         QTest::mouseDClick(&c, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         QCOMPARE(c.xAxis->range(), full);
+
+        // Zoomed far into a corner, every label still shows whole inside the plot.
+        for (const QCPRange& x : {QCPRange(0, 5), QCPRange(full.upper - 3, full.upper + 40)}) {
+            c.xAxis->setRange(x);
+            c.yAxis->setRange(c.yAxis->range().lower, c.yAxis->range().lower + 2);
+            c.replot();
+            const QRectF area = c.axisRect()->rect();
+            for (int l = 0; l < SpanViewChart::kLabelCount; ++l) {
+                QCPItemText* t = c.label(SpanViewChart::Label(l));
+                if (!t->visible()) continue;
+                const QRectF box = pixelRect(t);
+                QVERIFY2(area.adjusted(-1, -1, 1, 1).contains(box), qPrintable(t->text()));
+            }
+        }
     }
 
     void spanViewPictureIsWhiteBacked() {
@@ -163,7 +187,7 @@ private slots:
         QCOMPARE(empty.pixel(0, 0), qRgb(255, 255, 255));
         QVERIFY(whiteShare(empty) > 0.9);
 
-        d.app->set.CurSpan[1] = 4;
+        d.app->setCurrentSpan(4, 1);
         d.w->spanCalculation();
         d.w->copySpanView();
         const QImage drawn = QApplication::clipboard()->image();
@@ -263,17 +287,17 @@ private slots:
 
     void cancelLeavesA2550SpanLineAsItWas() {
         ShownWindow d;
-        auto& set = d.app->set;
-        model::TyLine& line = set.line(1);
+        const auto& set = d.app->set;
         // The demo's twelve spans over and over, numbered on.
-        line.Spans.resize(2551);
-        for (int k = 13; k <= 2550; ++k) {
-            line.Spans[std::size_t(k)] = line.Spans[std::size_t((k - 1) % 12 + 1)];
-            line.Spans[std::size_t(k)].Nop1 = std::to_string(40 + k);
-            line.Spans[std::size_t(k)].Nop2 = std::to_string(41 + k);
-        }
-        line.SpanCount = 2550;
-        set.CurSpan[1] = 7;
+        d.app->editLine("test", 1, [](model::TyLine& line) {
+            line.Spans.resize(2551);
+            for (int k = 13; k <= 2550; ++k) {
+                line.Spans[std::size_t(k)] = line.Spans[std::size_t((k - 1) % 12 + 1)];
+                line.Spans[std::size_t(k)].Nop1 = std::to_string(40 + k);
+                line.Spans[std::size_t(k)].Nop2 = std::to_string(41 + k);
+            }
+        });
+        d.app->setCurrentSpan(7, 1);
         d.w->lineCalcPage()->showReport({{{"отчёт до расчёта", engine::Colour::Black}}});
         const auto before = model::serializeLineFile(set);
 
@@ -309,6 +333,13 @@ private slots:
         QCOMPARE(p.spansGraph(0)->dataCount() + p.spansGraph(1)->dataCount(), 12);
         QCOMPARE(p.spansGraph(2)->dataCount(), 12);
         QVERIFY(d.w->lineCalcPage()->pendingCurves());
+        // Each plot names the line and the conditions, so its copies and files do too.
+        QCOMPARE(p.currentsTitle()->text(),
+                 QStringLiteral("ВЛ 110 кВ ПС Северная-ПС Заречная: допустимые токи при tв от −20 до +45 °С; "
+                                "ветер 1 м/с под углом 90°, ясно"));
+        QCOMPARE(p.spansTitle()->text(),
+                 QStringLiteral("ВЛ 110 кВ ПС Северная-ПС Заречная: ограничивающие токи пролетов при tв 25 °С, "
+                                "ветер 1 м/с под углом 90°, ясно, ток 450 А"));
         QCOMPARE(p.currentsGraph(0)->dataCount(), 0);
 
         // The currents when the plots are looked at.

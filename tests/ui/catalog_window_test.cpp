@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/catalogue_commands.h"
+#include "app/edits.h"
 #include "app/session.h"
+#include "app/span_commands.h"
 #include "catalogs/catalogues.h"
 #include "catalogs/conductor_grid.h"
 #include "catalogs/ko_catalog.h"
@@ -15,6 +18,7 @@
 #include "ui/catalog_models.h"
 #include "ui/catalog_window.h"
 #include "ui/qt_asker.h"
+#include "ui/session_events.h"
 
 #include "ui_test_util.h"
 
@@ -31,6 +35,7 @@ struct CatWindow {
     Data d;
     app::Session app{d.path, d.path};
     uitest::ScriptedAsker asker{Answer::Yes};
+    SessionEvents events{app};
     std::unique_ptr<TFormCat> w;
     catalogs::ConductorCatalog loaded;  // the conductors as loaded
     std::vector<std::uint8_t> file;     // and their file
@@ -38,7 +43,7 @@ struct CatWindow {
         app.loadCatalogues();
         loaded = app.cats.conductors;
         file = model::readWholeFile(d.path / "glld.cat");
-        w = std::make_unique<TFormCat>(app, asker);
+        w = std::make_unique<TFormCat>(app, events, asker);
     }
 };
 }  // namespace
@@ -63,7 +68,9 @@ private slots:
         QVERIFY(g->model()->setData(g->model()->index(n, 0), QStringLiteral("АСО"), Qt::EditRole));
         QVERIFY(g->model()->setData(g->model()->index(n, 1), "300", Qt::EditRole));
         QVERIFY(g->model()->setData(g->model()->index(n, 7), "0,098", Qt::EditRole));
-        QVERIFY(g->model()->setData(g->model()->index(n, 10), "9x", Qt::EditRole));
+        QVERIFY(g->model()->setData(g->model()->index(n, 10), "9", Qt::EditRole));
+        // A value the parser refuses is said and leaves the cell as it was.
+        QVERIFY(!g->model()->setData(g->model()->index(n, 10), "7x", Qt::EditRole));
         QCOMPARE(asker.asked.last(), QStringLiteral(" Ошибка в позиции 2"));
         QVERIFY(w.saveConductors());
         catalogs::Catalogues again;
@@ -139,12 +146,12 @@ private slots:
         auto& app = cw.app;
         auto& w = *cw.w;
         // A line whose spans use entry 5, and a file in which that entry's steel section differs.
-        app.set.Now = [] { return 46000.0; };
-        model::AddLine(app.set);
-        model::AddSpan(app.set, 1);
-        model::AddSpan(app.set, 1);
+        app.setClock([] { return 46000.0; });
+        app::addLine(app);
+        app::addSpan(app);
+        app::addSpan(app);
         const model::TyConductor used = app.cats.conductors.Cat[5];
-        for (int k = 1; k <= 2; ++k) app.set.line(1).Spans[std::size_t(k)].Pr = used;
+        app.editSpans("test", 1, {1, 2}, [&](model::TySpan& s, int) { s.Pr = used; });
         auto grid = catalogs::conductorExportGrid(app.cats.conductors);
         grid[5][2] = "99";
         model::writeFileAtomically(d.path / "glld_temp.txt", catalogs::exportGridText(grid));
@@ -180,8 +187,8 @@ private slots:
         auto& w = *cw.w;
         auto* g = w.findChild<QTableView*>("StringGridCat");
         w.editConductors();
-        auto& e = cw.app.cats.conductors.Cat[3];
-        e.R20 = 0.11983f;
+        app::editConductorCatalogue(cw.app, "test", [](catalogs::ConductorCatalog& c) { c.Cat[3].R20 = 0.11983f; });
+        const auto& e = cw.app.cats.conductors.Cat[3];
         const QModelIndex r = g->model()->index(2, 7);
         QCOMPARE(r.data(Qt::DisplayRole).toString(), QStringLiteral("0.120"));
         QCOMPARE(r.data(Qt::EditRole).toString(), QStringLiteral("0.11983"));
@@ -193,6 +200,40 @@ private slots:
                  int(Qt::AlignLeft));
         for (int c = 0; c < g->model()->columnCount(); ++c)
             QVERIFY(g->columnWidth(c) >= g->horizontalHeader()->sectionSizeHint(c));
+    }
+
+    // Closing with edited rows asks; Отмена stays, Нет drops the edits, Да writes them.
+    void closingWithUnsavedRowsAsks() {
+        struct Case {
+            Answer answer;
+            bool closes;
+            float inMemory, onDisk;  // R20 of entry 3 afterwards; 0: as loaded
+        } cases[] = {{Answer::Cancel, false, 0.5f, 0}, {Answer::No, true, 0, 0}, {Answer::Yes, true, 0.5f, 0.5f}};
+        for (const auto& c : cases) {
+            CatWindow cw;
+            auto& w = *cw.w;
+            w.show();
+            auto* g = w.findChild<QTableView*>("StringGridCat");
+            w.editConductors();
+            QVERIFY(g->model()->setData(g->model()->index(2, 7), "0,5", Qt::EditRole));
+            cw.asker.answers = {c.answer};
+            cw.asker.asked.clear();
+            w.accept();
+            QCOMPARE(cw.asker.asked, QStringList{QStringLiteral("Изменения каталога не сохранены. Сохранить их?")});
+            QCOMPARE(w.isVisible(), !c.closes);
+            const float loaded = cw.loaded.Cat[3].R20;
+            QCOMPARE(cw.app.cats.conductors.Cat[3].R20, c.inMemory ? c.inMemory : loaded);
+            catalogs::Catalogues again;
+            catalogs::LoadCatalogues(again, cw.d.path, "glld.cat");
+            QCOMPARE(again.conductors.Cat[3].R20, c.onDisk ? c.onDisk : loaded);
+            // Without edits nothing is asked.
+            if (c.closes) {
+                cw.asker.asked.clear();
+                w.show();
+                w.accept();
+                QVERIFY(cw.asker.asked.isEmpty());
+            }
+        }
     }
 
     void addedEntriesTakeEveryFieldAndNamelessOnesAreNotSaved() {
@@ -257,7 +298,8 @@ private slots:
         app::Session app(d.path, d.path);
         QCOMPARE(app.loadCatalogues().size(), std::size_t(1));
         uitest::ScriptedAsker asker{Answer::Yes};
-        TFormCat w(app, asker);
+        SessionEvents events{app};
+        TFormCat w(app, events, asker);
         w.addConductor();
         QVERIFY(!w.saveConductors());
         QCOMPARE(fs::file_size(d.path / "glld.cat"), std::uintmax_t(8));
@@ -285,9 +327,9 @@ private slots:
             QCOMPARE(k.DDTN[c], 630);
             QCOMPARE(k.ADTN[c], 630);
         }
-        QVERIFY(temp->model()->setData(temp->model()->index(2, 4), "x", Qt::EditRole));
-        QCOMPARE(app.cats.KOCat.back().ADTN[4], 0);
-        QCOMPARE(temp->model()->index(2, 4).data().toString(), QStringLiteral("0"));
+        QVERIFY(!temp->model()->setData(temp->model()->index(2, 4), "x", Qt::EditRole));
+        QCOMPARE(app.cats.KOCat.back().ADTN[4], 630);  // a refused value leaves the cell
+        QCOMPARE(temp->model()->index(2, 4).data().toString(), QStringLiteral("630"));
         QVERIFY(!temp->model()->setData(temp->model()->index(2, 5), "", Qt::EditRole));
         const auto size = app.cats.KOCat.size();
         w.deleteKO(cts);

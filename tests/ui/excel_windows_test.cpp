@@ -23,7 +23,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/edits.h"
 #include "app/excel_export.h"
+#include "app/file_commands.h"
 #include "app/session.h"
 #include "excel/import_load.h"
 #include "measure/flows.h"
@@ -191,8 +193,7 @@ private slots:
         QVERIFY(e.w->start());
         const auto demoBefore = bytesOf(e.demo());
         // Unsaved changes of the open network are offered for saving before it is replaced.
-        e.app->set.line(1).NameTo = "ПС Изменённая";
-        e.app->markModified();
+        app::setLineText(*e.app, 1, model::LineText::NameTo, "ПС Изменённая");
         const fs::path book = e.book("Замеры 2011.xlsx", {withCrossing(wb::oneRow("12-13")),
                                                           {{2, std::string("13-14")}},
                                                           wb::with(wb::oneRow("13-14"), {{10, 8.6 + 0.35 * 2}})});
@@ -231,7 +232,7 @@ private slots:
         const fs::path made = e.lines.path / "Замеры 2011.ksr";
         e.asker.answers = {Answer::Cancel};
         w->confirm();
-        QCOMPARE(e.asker.asked.last(), QStringLiteral("Сохранить изменения?"));
+        QCOMPARE(e.asker.asked.last(), QStringLiteral("Сохранить изменения в «demo.ksr»?"));
         QVERIFY(!fs::exists(made));
         QVERIFY(!child<QGroupBox>(w, "GroupBoxNewLine")->isHidden());
         QCOMPARE(e.app->set.line(1).NameTo, std::string("ПС Изменённая"));
@@ -278,7 +279,7 @@ private slots:
             {e.book("cell.xlsx", {wb::oneRow(), wb::with(wb::oneRow("13-14"), {{5, std::string("сто")}})}),
              qs(excel::badCellMessage(4, 5)), false},
             {e.book("empty.xlsx", {}, 1), QStringLiteral("Таблица пуста"), false},
-            {damaged, QStringLiteral("ошибка при открытии\n"), true},
+            {damaged, QStringLiteral("ошибка при открытии: "), true},
         };
         for (const auto& c : cases) {
             const auto before = e.asker.asked.size();
@@ -338,7 +339,7 @@ private slots:
         QCOMPARE(e.app->set.LineCount, 1);
 
         child<QLineEdit>(w, "EditTo")->setText(QStringLiteral("ПС Южная"));
-        e.app->set.CurLine = 1;
+        e.app->setCurrentLine(1);
         w->confirm();
         QVERIFY(!w->isVisible());
         QCOMPARE(e.app->openFile(), e.demo());
@@ -380,7 +381,7 @@ private slots:
         Env e;
         QVERIFY(e.w->start());
         const auto demoBefore = bytesOf(e.demo());
-        const auto digest = app::lineSetDigest(e.app->set);
+        const auto lines = e.app->set.Lines;
         TFormImport* w = e.one();
         w->show();
         QVERIFY(w->readWorkbook(e.book("rows.xlsx", {wb::oneRow("1-2")})));
@@ -401,7 +402,7 @@ private slots:
             w->confirm();
             QCOMPARE(e.asker.asked.last(), c.said);
             QVERIFY(bytesOf(e.demo()) == demoBefore);
-            QCOMPARE(app::lineSetDigest(e.app->set), digest);
+            QVERIFY(e.app->set.Lines == lines);
             QCOMPARE(e.app->openFile(), e.demo());
             // The dialog stays where it was, for another choice or "Отменить".
             QVERIFY(w->isVisible());
@@ -488,7 +489,7 @@ private slots:
         QVERIFY(w.start());
         driver.stop();
         QCOMPARE(seen, QStringList({"TFormImport2", "TFormImport"}));
-        QCOMPARE(asker.asked.count(QStringLiteral("Загрузить из excel (Yes - по одному замеру, No - по двум замерам)")),
+        QCOMPARE(asker.asked.count(QStringLiteral("Загрузить из excel (Да - по одному замеру, Нет - по двум замерам)")),
                  2);
         const fs::path made = lines.path / "по одному замеру.ksr";
         QCOMPARE(app.openFile(), made);
@@ -536,17 +537,18 @@ private slots:
     void exportKeepsTheWireCountRuleOfTheCheckBox() {
         Env e;
         QVERIFY(e.w->start());
-        auto& line = e.app->set.line(1);
+        const auto& line = e.app->set.line(1);
         for (bool source : {true, false}) {
             fs::remove(e.lines.path / "ПС Северная ПС Заречная.xlsx");
-            line.CountWireInBus2 = 0;
-            e.app->markSaved();
+            app::editTerminalEquipment(*e.app, 1, [](model::TyLine& l) { l.CountWireInBus2 = 0; });
+            QVERIFY(app::save(*e.app, e.asker));
             setSourceConditions(*e.w, *e.app, source);
             e.w->exportExcel(TForm1::ExcelExport::Line);
             QVERIFY(fs::exists(e.lines.path / "ПС Северная ПС Заречная.xlsx"));
             // With the box off the line keeps a count of 1, and the title shows the change.
             QCOMPARE(line.CountWireInBus2, source ? 0 : 1);
-            QCOMPARE(e.app->modifiedMark(), !source);
+            QCOMPARE(e.app->hasUnsavedChanges(), !source);
+            if (!source) QCOMPARE(qs(e.app->history().undoCommand()->name()), QStringLiteral("Выгрузка в Excel"));
         }
     }
 
@@ -554,8 +556,9 @@ private slots:
         {  // Cancel: no workbook, the line set as it was.
             Env e;
             QVERIFY(e.w->start());
-            e.app->set.line(1).CountWireInBus1 = 0;
-            const auto digest = app::lineSetDigest(e.app->set);
+            app::editTerminalEquipment(*e.app, 1, [](model::TyLine& l) { l.CountWireInBus1 = 0; });
+            QVERIFY(app::save(*e.app, e.asker));
+            const auto lines = e.app->set.Lines;
             bool importsHeld = true;
             for (auto kind : {TForm1::ExcelExport::Line, TForm1::ExcelExport::AllLines}) {
                 QTimer::singleShot(0, e.w.get(), [&] {
@@ -568,8 +571,8 @@ private slots:
             QVERIFY(importsHeld);
             QVERIFY(e.one()->isEnabled() && e.two()->isEnabled());
             QCOMPARE(std::distance(fs::directory_iterator(e.lines.path), fs::directory_iterator()), 1);
-            QCOMPARE(app::lineSetDigest(e.app->set), digest);
-            QVERIFY(!e.app->modifiedMark());
+            QVERIFY(e.app->set.Lines == lines);
+            QVERIFY(!e.app->hasUnsavedChanges());
             QVERIFY(e.asker.asked.isEmpty());
         }
         {  // The line file is gone.
@@ -586,7 +589,7 @@ private slots:
         {  // The breaking-force question, asked once before the worker starts.
             Env e;
             QVERIFY(e.w->start());
-            e.app->set.line(1).Spans[3].Frz = 0;
+            e.app->editSpan("test", 1, 3, [](model::TySpan& sp) { sp.Frz = 0; });
             const fs::path out = e.lines.path / "ПС Северная ПС Заречная.xlsx";
             e.asker.answers = {Answer::No};
             e.w->exportExcel(TForm1::ExcelExport::Line);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/edits.h"
 #include "app/session.h"
 #include "catalogs/terminal_equipment.h"
 #include "ui/ko_window.h"
@@ -24,10 +25,10 @@ namespace {
 std::unique_ptr<app::Session> appWithLine() {
     auto app = std::make_unique<app::Session>(KSR_BUILD_DIR, KSR_BUILD_DIR);
     app->loadCatalogues();
-    app->set.Now = [] { return 46000.0; };
-    model::AddLine(app->set);
-    app->set.line(1).NameFrom = "ПС А";
-    app->set.line(1).NameTo = "ПС Б";
+    app->setClock([] { return 46000.0; });
+    app::addLine(*app);
+    app::setLineText(*app, 1, model::LineText::NameFrom, "ПС А");
+    app::setLineText(*app, 1, model::LineText::NameTo, "ПС Б");
     return app;
 }
 }  // namespace
@@ -102,8 +103,10 @@ private slots:
 
     void fitsA1280x800ScreenAndCloses() {
         auto app = appWithLine();
-        app->set.line(1).Bus1 = app->cats.conductors.Cat[4];
-        app->set.line(1).Switch1 = app->cats.KOCat[0];
+        app::editTerminalEquipment(*app, 1, [&](model::TyLine& l) {
+            l.Bus1 = app->cats.conductors.Cat[4];
+            l.Switch1 = app->cats.KOCat[0];
+        });
         uitest::ScriptedAsker asker{Answer::Yes};
         TFormSetKO w(*app, asker, 1);
         QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

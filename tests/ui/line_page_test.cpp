@@ -72,11 +72,11 @@ private slots:
         QCOMPARE(t.app->set.CurLine, 3);
         QCOMPARE(t.selectedRows(), QList<int>{2});
         // A click on the current row selects it again: its span goes back to 1.
-        t.app->set.CurSpan[3] = 4;
+        t.app->setCurrentSpan(4, 3);
         t.click(2, LineListModel::From);
         QCOMPARE(t.app->set.CurSpan[3], 1);
         // So does a click that changes the row, once.
-        t.app->set.CurSpan[1] = 5;
+        t.app->setCurrentSpan(5, 1);
         t.click(0, LineListModel::From);
         QCOMPARE(t.app->set.CurSpan[1], 1);
         QCOMPARE(t.selectedRows(), QList<int>{0});

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/edits.h"
 #include "app/file_commands.h"
 #include "catalogs/terminal_equipment.h"
 #include "model/files.h"
@@ -77,10 +78,12 @@ private slots:
         asker.answers = {Answer::No, Answer::Yes};
         TForm1 w(app, &asker);
         QVERIFY(w.start());
-        QVERIFY(fs::exists(data.path / "Новый файл.ksr"));
-        QCOMPARE(fs::file_size(data.path / "Новый файл.ksr"), std::uintmax_t(5686));
+        // In the folder the question was about.
+        QVERIFY(fs::exists(lines.path / "Новый файл.ksr"));
+        QCOMPARE(fs::file_size(lines.path / "Новый файл.ksr"), std::uintmax_t(5686));
         QCOMPARE(app.set.LineCount, 1);
-        QCOMPARE(app.folder.LineFolder, data.path.string());
+        QCOMPARE(app.lineFolder(), lines.path);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Новый файл.ksr[*] — КСР 1.9.3"));
     }
 
     void emptyFolderImportThenLeave() {
@@ -98,7 +101,10 @@ private slots:
         });
         closer.start(10);
         QVERIFY(!w.start());
-        QCOMPARE(asker.asked[2], QStringLiteral("Загрузить из excel (Yes - по одному замеру, No - по двум замерам)"));
+        QCOMPARE(asker.asked[0], qs(app::emptyFolderQuestion(lines.path.string())));
+        QVERIFY(asker.asked[0].endsWith(
+            QStringLiteral("(Да - выбрать другую папку, Нет - Создать файл, Отмена - выйти из программы)")));
+        QCOMPARE(asker.asked[2], QStringLiteral("Загрузить из excel (Да - по одному замеру, Нет - по двум замерам)"));
     }
 
     void opensTheRememberedFileAndLineListWorks() {
@@ -143,12 +149,14 @@ private slots:
         QCOMPARE(app.set.LineCount, 2);
         QCOMPARE(app.set.line(1).NameFrom, std::string("ПС Северная"));
 
-        // Choosing a line recomputes the stresses of its measured spans.
-        app.set.line(1).Spans[1].Si = 1;
-        app.set.CurSpan[1] = 5;
+        // Choosing a line recomputes the stresses of its measured spans, as one command.
+        app.editSpan("test", 1, 1, [](model::TySpan& sp) { sp.Si = 1; });
+        app.setCurrentSpan(5, 1);
         w.selectLine(1);
         QVERIFY(app.set.line(1).Spans[1].Si > 1.5f);
         QCOMPARE(app.set.CurSpan[1], 1);
+        QVERIFY(QString::fromStdString(app.history().undoCommand()->name())
+                    .startsWith(QStringLiteral("Пересчёт напряжений")));
 
         w.linePage()->copyKO();
         w.selectLine(2);
@@ -163,7 +171,7 @@ private slots:
         auto& w = *d.w;
         auto& asker = d.asker;
         QVERIFY(w.start());
-        app.set.CurSpan[1] = 4;
+        app.setCurrentSpan(4, 1);
         w.spanCalculation();
         auto* rez = w.findChild<QWidget*>("RichEditRez");
         QVERIFY(rez);
@@ -184,12 +192,12 @@ private slots:
         auto& lines = d.lines;
         auto& data = d.data;
         QVERIFY(w.start());
-        app.set.line(1).NameTo = "ПС Изменённая";
-        asker.answers = {Answer::No};
+        app::setLineText(app, 1, model::LineText::NameTo, "ПС Изменённая");
+        asker.answers = {Answer::Cancel};
         QCloseEvent no;
         QApplication::sendEvent(&w, &no);
         QVERIFY(!no.isAccepted());
-        QCOMPARE(asker.asked.last(), QStringLiteral(" Вы действительно хотите выйти из программы? "));
+        QCOMPARE(asker.asked.last(), QStringLiteral("Сохранить изменения в «demo.ksr»?"));
         QCOMPARE(model::ReadLineFile(lines.path / "demo.ksr")[1].NameTo, std::string("ПС Заречная"));
         asker.answers = {Answer::Yes};
         QCloseEvent yes;
@@ -248,7 +256,7 @@ private slots:
 
     void anEmptyFolderNeverReplacesTheOpenNetwork() {
         // "Выбрать" → an empty folder → No → No → Yes (import, which loads nothing) → Cancel:
-        // the program ends, and the network and its file are what they were.
+        // back in the window with the folder and file of before, both as they were.
         DemoWindow d;
         QVERIFY(d.w->start());
         d.w->show();
@@ -262,12 +270,17 @@ private slots:
         };
         d.asker.folders = {empty.path};
         d.asker.answers = {Answer::No, Answer::No, Answer::Yes, Answer::Cancel};
+        const auto folder = d.app->lineFolder();
         d.w->chooseFolder();
         QCOMPARE(imports, 1);
-        QVERIFY(!d.w->isVisible());  // Cancel left the program
-        QVERIFY(!d.asker.asked.contains(QStringLiteral(" Вы действительно хотите выйти из программы? ")));
+        QVERIFY(d.w->isVisible());  // Отмена never ends the program here
+        QCOMPARE(d.app->lineFolder(), folder);
         QVERIFY(d.app->set.Lines == lines);
         QCOMPARE(d.app->openFile(), d.demo());
+        QCOMPARE(d.w->windowTitle(), QStringLiteral("demo.ksr[*] — КСР 1.9.3"));
+        QCOMPARE(model::readWholeFile(d.demo()), bytes);
+        d.asker.answers = {Answer::Yes};
+        QVERIFY(d.w->close());
         QCOMPARE(model::readWholeFile(d.demo()), bytes);
         QCOMPARE(model::PeekConfig(d.data.path).FileName, d.demo().string());
     }
@@ -282,11 +295,10 @@ private slots:
             {"Новый", [](DemoWindow& d) { d.w->newFile(); }},
             {"another row of the file list",
              [](DemoWindow& d) { d.w->openFileRow(d.app->fileList[0] == "other.ksr" ? 0 : 1); }},
-            {"the highlighted row", [](DemoWindow& d) { d.w->openFileRow(d.app->folder.FileIndex); }},
             {"Выбрать", [](DemoWindow& d) { d.w->chooseFolder(); }},
             {"Удалить of the open file",
              [](DemoWindow& d) {
-                 d.asker.answers.push_front(Answer::Yes);  // "Вы действительно хотите удалить данный файл?"
+                 d.asker.answers.push_front(Answer::Yes);  // "Вы действительно хотите удалить файл «demo.ksr»?"
                  d.asker.files.push_front(d.lines.path / "saved.ksr");  // where its changes may go
                  d.w->deleteFileRow(d.app->folder.FileIndex);
              }},
@@ -307,7 +319,7 @@ private slots:
                 d.asker.files = {other.path / "another.ksr"};
                 d.asker.folders = {other.path};
                 c.run(d);
-                QVERIFY2(d.asker.asked.contains(QString::fromUtf8(app::kSaveChangesQuestion)), c.name);
+                QVERIFY2(d.asker.asked.contains(QStringLiteral("Сохранить изменения в «demo.ksr»?")), c.name);
                 if (answer == Answer::Cancel) {
                     QVERIFY2(d.app->set.Lines == lines, c.name);
                     QCOMPARE(d.app->openFile(), d.demo());
@@ -328,14 +340,16 @@ private slots:
         DemoWindow d;
         QVERIFY(d.w->start());
         d.w->show();
-        d.asker.answers = {Answer::Yes, Answer::Cancel};  // delete it; then leave at the empty folder
+        d.asker.answers = {Answer::Yes, Answer::Cancel};  // delete it; then stay at the empty folder
         d.w->deleteFileRow(0);
         QVERIFY(!fs::exists(d.demo()));
         QVERIFY(d.app->openFile().empty());
         QCOMPARE(d.app->set.LineCount, 0);
         QCOMPARE(d.w->windowTitle(), QStringLiteral("КСР 1.9.3"));
         QVERIFY(d.w->findChild<QLabel*>("StatusFile")->text().isEmpty());
-        QVERIFY(!d.w->isVisible());
+        QVERIFY(d.w->isVisible());
+        d.asker.answers = {Answer::Yes};
+        QVERIFY(d.w->close());
         QVERIFY(fs::is_empty(d.lines.path));  // leaving wrote nothing back
     }
 
@@ -376,7 +390,7 @@ private slots:
              {Case{false, Answer::Ok, false}, Case{true, Answer::Cancel, false}, Case{true, Answer::Ok, true}}) {
             DemoWindow d;
             QVERIFY(d.w->start());
-            QVERIFY(!d.app->modifiedMark());
+            QVERIFY(!d.app->hasUnsavedChanges());
             d.asker.answers = {c.onClosing};
             const model::TyLine before = d.app->set.line(1);
             QTimer::singleShot(0, [&] {
@@ -393,7 +407,7 @@ private slots:
             });
             d.w->showTerminalEquipment();
             QCOMPARE(d.app->set.line(1) == before, !c.modified);
-            QCOMPARE(d.app->modifiedMark(), c.modified);
+            QCOMPARE(d.app->hasUnsavedChanges(), c.modified);
         }
     }
 

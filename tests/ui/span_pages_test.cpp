@@ -21,6 +21,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "app/catalogue_commands.h"
 #include "app/session.h"
 #include "catalogs/conductor_catalog.h"
 #include "engine/heat_balance.h"
@@ -59,11 +60,12 @@ struct Demo : uitest::DemoWindow {
     SpanPage* page = nullptr;
     Demo() {
         if (!w->start()) throw std::runtime_error("the demo did not open");
-        app->set.Now = [] { return 46000.25; };
+        app->setClock([] { return 46000.25; });
         w->pages()->setCurrentIndex(1);
         page = w->findChild<SpanPage*>("TSVnUsl");
     }
-    model::TySpan& span(int k) { return app->set.span(1, k); }
+    const model::TySpan& span(int k) const { return app->set.span(1, k); }
+    void change(int k, const std::function<void(model::TySpan&)>& edit) { app->editSpan("test", 1, k, edit); }
     int current() const { return app->set.CurSpan[1]; }
     template <class T>
     T* find(const char* name) const {
@@ -138,8 +140,9 @@ private slots:
         QVERIFY(d.w->isWindowModified());
         d.page->nextSpan();
         d.page->previousSpan();
+        // Shown rounded, kept as typed: looking changes nothing.
         QCOMPARE(d.text("EditFi"), QStringLiteral("    56"));
-        QCOMPARE(d.span(1).Fi, 56.f);
+        QCOMPARE(d.span(1).Fi, 55.7f);
         d.type("EditHpr1", QStringLiteral("17,125"));  // either decimal separator
         QCOMPARE(d.span(1).Hpr1, 17.125f);
         d.asker.asked.clear();
@@ -169,7 +172,7 @@ private slots:
         for (int k : {1, 2, 4}) QCOMPARE(d.span(k).Fi, 60.f);
         QVERIFY(d.span(3).Fi != 60.f);
         // Showing a span writes its own values back, never into the other selected spans.
-        d.span(2).Fi = 40;
+        d.change(2, [](model::TySpan& sp) { sp.Fi = 40; });
         d.page->spanDisplay();
         QCOMPARE(d.span(2).Fi, 40.f);
 
@@ -186,7 +189,7 @@ private slots:
     void conductorChooserFollowsTheCatalogue() {
         Demo d;
         auto* pr = d.find<QComboBox>("ComboBoxPr");
-        auto& cat = d.app->cats.conductors;
+        const auto& cat = d.app->cats.conductors;
         const int n = cat.CatCount;
         QCOMPARE(pr->count(), n);
         const QString shown = pr->currentText();
@@ -194,14 +197,12 @@ private slots:
         // Saved in the catalogue window while the page shows.
         TFormCat* c = d.w->catalogue();
         c->addConductor();
-        cat.Cat[n + 1].Mark = "АСТ";
+        app::editConductorCatalogue(*d.app, "test", [&](catalogs::ConductorCatalog& k) { k.Cat[n + 1].Mark = "АСТ"; });
         QVERIFY(c->saveConductors());
         QCOMPARE(pr->count(), n + 1);
         QCOMPARE(pr->currentText(), shown);
-        // Changed with no signal: the page finds out when it is filled.
-        cat.Cat[n + 1].SAlNom = 500;
-        d.w->pages()->setCurrentIndex(2);
-        d.w->pages()->setCurrentIndex(1);
+        // Every change of the catalogue reaches the page.
+        app::editConductorCatalogue(*d.app, "test", [&](catalogs::ConductorCatalog& k) { k.Cat[n + 1].SAlNom = 500; });
         QCOMPARE(pr->itemText(n), qs(catalogs::ConductorListText(cat.Cat[n + 1])));
         QCOMPARE(pr->currentText(), shown);
         c->close();
@@ -217,8 +218,10 @@ private slots:
         QVERIFY(!two->isChecked());
         QVERIFY(!d.app->twoPointMethod);
         // The regions of span 8 to every span.
-        d.span(8).RegG = 5;
-        d.span(8).RegV = 6;
+        d.change(8, [](model::TySpan& sp) {
+            sp.RegG = 5;
+            sp.RegV = 6;
+        });
         d.find<QPushButton>("SpeedButton29")->click();
         for (int k = 1; k <= 12; ++k) QCOMPARE(d.span(k).RegV, 6);
         d.find<QRadioButton>("RadioButtonNotUseSea")->click();
@@ -229,7 +232,7 @@ private slots:
         d.find<QPushButton>("SpeedButton26")->click();
         for (int k = 1; k <= 12; ++k) QCOMPARE(d.span(k).Mpr, 3);
         // The stress refresh of the span display stores the stress shown.
-        d.span(8).Si = 1;
+        d.change(8, [](model::TySpan& sp) { sp.Si = 1; });
         d.page->selectSpan(8);
         QVERIFY(d.span(8).Si > 1.5f);
         QCOMPARE(d.text("LabeledEditSi"), qs(model::fmt("%.2f", double(d.span(8).Si))));
@@ -237,13 +240,13 @@ private slots:
 
     void spanWithoutObstaclesAndTheObstacleSelector() {
         Demo d;
-        d.span(1).PrepCount = 0;
+        d.change(1, [](model::TySpan& sp) { sp.PrepCount = 0; });
         d.page->selectSpan(1);
         QCOMPARE(d.find<QLabel>("LabelLprep")->text(), QString());
         QCOMPARE(d.find<QLabel>("LabelHprep")->text(), QString());
         QVERIFY(!d.find<QComboBox>("ComboBoxSelectPrep")->isEnabled());
         QVERIFY(!d.find<QComboBox>("ComboBoxTPrp")->isEnabled());
-        QCOMPARE(d.span(1).PrepCount, 1);
+        QCOMPARE(d.span(1).PrepCount, 0);  // looking changes nothing
         d.page->selectSpan(11);
         auto* sel = d.find<QComboBox>("ComboBoxSelectPrep");
         QCOMPARE(sel->count(), 2);
@@ -290,10 +293,12 @@ private slots:
         // A distance not shorter than the span is refused.
         d.asker.asked.clear();
         const float L = d.span(11).Lpr;
+        typeIntoCell(o->grid(), m->index(1, ObstacleModel::Lprep), QStringLiteral("12"));
+        const QString kept = cell(m, 1, ObstacleModel::Lprep);
         typeIntoCell(o->grid(), m->index(1, ObstacleModel::Lprep), qs(model::fmt("%.2f", double(L))));
         QCOMPARE(d.asker.asked, QStringList{QStringLiteral("длина до препятствия не может превышать длину пролёта")});
-        QCOMPARE(d.span(11).Prep[2].Lprep, 0.f);
-        QCOMPARE(cell(m, 1, ObstacleModel::Lprep), QStringLiteral("0.00"));
+        QCOMPARE(d.span(11).Prep[2].Lprep, 12.f);
+        QCOMPARE(cell(m, 1, ObstacleModel::Lprep), kept);
         typeIntoCell(o->grid(), m->index(1, ObstacleModel::Lprep), qs(model::fmt("%.2f", double(L) - 0.01)));
         QCOMPARE(d.span(11).Prep[2].Lprep, float(std::stod(model::fmt("%.2f", double(L) - 0.01))));
         // Ten at most.
@@ -326,10 +331,14 @@ private slots:
         QVERIFY(!o->isEnabled());
         emit d.w->worker().busyChanged(false);
         QVERIFY(o->isEnabled());
-        // Closing lists "1".."n" and saves the file.
+        // Closing lists "1".."n"; the file is written only when the user saves it.
+        const auto bytes = model::readWholeFile(d.lines.path / "demo.ksr");
         QVERIFY(o->close());
         QCOMPARE(sel->count(), 9);
         QCOMPARE(sel->itemText(0), QStringLiteral("1"));
+        QCOMPARE(model::readWholeFile(d.lines.path / "demo.ksr"), bytes);
+        QVERIFY(d.app->hasUnsavedChanges());
+        d.w->saveFile();
         QCOMPARE(model::ReadLineFile(d.lines.path / "demo.ksr")[1].Spans[11].PrepCount, 9);
         QVERIFY(!d.app->hasUnsavedChanges());
     }
@@ -378,7 +387,7 @@ private slots:
         Demo d;
         d.page->selectSpan(11);
         TFormSetPrep* o = d.page->showObstacles();
-        d.span(11).PrepCount = 1;  // changed behind the window
+        d.change(11, [](model::TySpan& sp) { sp.PrepCount = 1; });  // changed behind the window
         QCOMPARE(d.page->showObstacles(), o);
         QCOMPARE(d.w->findChildren<TFormSetPrep*>().size(), 1);
         QCOMPARE(o->model()->rowCount(), 1);
@@ -409,13 +418,14 @@ private slots:
         QVERIFY(m->setData(m->index(1, MeasurementModel::HseaMid), 151.25, Qt::EditRole));
         QCOMPARE(d.span(2).HseaMid, 151.25f);
         QCOMPARE(cell(m, 0, MeasurementModel::HseaMid), QStringLiteral("  151.25"));
-        // Typed numbers: either separator; a bad character is reported, the value before it kept.
+        // Typed numbers: either separator; a bad character is reported and the stored value kept.
         typeIntoCell(ru.grid(), m->index(0, MeasurementModel::Ta), QStringLiteral("21,5"));
         QCOMPARE(d.span(2).Zam[1].Ta, 21.5f);
         d.asker.asked.clear();
+        const float current = d.span(2).Zam[1].I;
         typeIntoCell(ru.grid(), m->index(0, MeasurementModel::I), QStringLiteral("12x5"));
         QCOMPARE(d.asker.asked, QStringList{QStringLiteral(" Ошибка в позиции 3")});
-        QCOMPARE(d.span(2).Zam[1].I, 12.f);
+        QCOMPARE(d.span(2).Zam[1].I, current);
         // The date through the date editor, in the user's format; the time is kept.
         const QModelIndex date = m->index(0, MeasurementModel::Date);
         const QTime time = dateTimeOfDays(d.span(2).Zam[1].DateTime).time();
@@ -451,9 +461,11 @@ private slots:
         ru.insertMeasurement();
         QCOMPARE(ru.zamCount(), 1);
         // A gap stops the count.
-        for (int k = 1; k <= 6; ++k) d.span(2).Zam[k].DateTime = 46000 + k;
-        d.span(2).Zam[4].DateTime = 0;
-        ru.close();
+        ru.accept();
+        d.change(2, [](model::TySpan& sp) {
+            for (int k = 1; k <= 6; ++k) sp.Zam[k].DateTime = 46000 + k;
+            sp.Zam[4].DateTime = 0;
+        });
         ru.show();
         QCOMPARE(ru.zamCount(), 3);
         QCOMPARE(m->rowCount(), 3);
@@ -467,11 +479,11 @@ private slots:
         d.page->selectSpan(2);
         TFormRU& ru = d.page->initialConditions();
         ru.show();
-        d.span(2).Zam[2].Tpr = 0;
+        d.change(2, [](model::TySpan& sp) { sp.Zam[2].Tpr = 0; });
         ru.last();
         ru.conductorTemperature();
         QVERIFY(d.span(2).Zam[2].Tpr > d.span(2).Zam[2].Ta);
-        d.span(2).Si = 0;
+        d.change(2, [](model::TySpan& sp) { sp.Si = 0; });
         d.find<QPushButton>("BitBtnRs")->click();
         QVERIFY(d.span(2).Si > 1);
         QCOMPARE(d.find<QLineEdit>("EditSi")->text(), qs(model::fmt("%8.2f", double(d.span(2).Si))));
@@ -486,12 +498,13 @@ private slots:
 
         // "Полный расчёт" of a line of 2550 spans.
         d.page->setTwoPointMethod(false);
-        auto& line = d.app->set.line(1);
+        const auto& line = d.app->set.line(1);
         const model::TySpan model2 = d.span(2);
-        line.SpanCount = model::kMaxSpans;
-        line.Spans.assign(std::size_t(model::kMaxSpans) + 1, model2);
-        for (auto& s : line.Spans) s.Si = 0;
-        d.app->set.CurSpan[1] = 1;
+        d.app->editLine("test", 1, [&](model::TyLine& l) {
+            l.Spans.assign(std::size_t(model::kMaxSpans) + 1, model2);
+            for (auto& s : l.Spans) s.Si = 0;
+        });
+        d.app->setCurrentSpan(1, 1);
         ru.show();
         // It runs on the window's worker, the window's controls off meanwhile.
         QStringList busy;
@@ -531,12 +544,14 @@ private slots:
     void measurementPointsWindow() {
         Demo d;
         d.page->selectSpan(3);
-        auto& s = d.span(3);
-        for (int k = 1; k <= 4; ++k) {
-            s.ZamL[k] = float(20 * k);
-            s.ZamGab[k] = float(10 + k);
-            s.ZamHsea[k] = 140;
-        }
+        const auto& s = d.span(3);
+        d.change(3, [](model::TySpan& sp) {
+            for (int k = 1; k <= 4; ++k) {
+                sp.ZamL[k] = float(20 * k);
+                sp.ZamGab[k] = float(10 + k);
+                sp.ZamHsea[k] = 140;
+            }
+        });
         TFormSetZam w(*d.app, d.asker, d.w.get());
         w.show();
         auto* m = w.model();
@@ -549,8 +564,10 @@ private slots:
         QCOMPARE(m->rowCount(), 4);
         QCOMPARE(cell(m, 3, PointModel::L), QStringLiteral("80.00"));
         QCOMPARE(cell(m, 3, PointModel::Gab), QStringLiteral("14.00"));
-        s.ZamL[5] = 0;
-        s.ZamGab[5] = 5;
+        d.change(3, [](model::TySpan& sp) {
+            sp.ZamL[5] = 0;
+            sp.ZamGab[5] = 5;
+        });
         w.add();
         d.asker.asked.clear();
         w.add();  // point 5 has no distance
@@ -559,7 +576,9 @@ private slots:
         w.edit();
         typeIntoCell(w.grid(), m->index(4, PointModel::L), QStringLiteral("99,5"));
         QCOMPARE(s.ZamL[5], 99.5f);
-        for (int k = 6; k <= 10; ++k) s.ZamL[k] = s.ZamGab[k] = float(k);
+        d.change(3, [](model::TySpan& sp) {
+            for (int k = 6; k <= 10; ++k) sp.ZamL[k] = sp.ZamGab[k] = float(k);
+        });
         for (int i = 0; i < 5; ++i) w.add();
         QCOMPARE(m->rowCount(), 10);
         d.asker.asked.clear();
@@ -579,8 +598,10 @@ private slots:
     void profileWindowCountDeletesThePointsBeyond() {
         Demo d;
         d.page->selectSpan(3);
-        auto& s = d.span(3);
-        for (int k = 1; k <= 5; ++k) s.Zem[k] = {float(140 + k), float(30 * k)};
+        const auto& s = d.span(3);
+        d.change(3, [](model::TySpan& sp) {
+            for (int k = 1; k <= 5; ++k) sp.Zem[k] = {float(140 + k), float(30 * k)};
+        });
         TFormZem w(*d.app, d.asker, d.w.get());
         w.show();
         QCOMPARE(w.count()->value(), 5);
@@ -622,15 +643,15 @@ private slots:
     void initialDataPageFormatsAndApplyToAll() {
         Demo d;
         d.w->pages()->setCurrentIndex(2);
-        d.span(1).Iv = 450.25f;
-        d.span(2).Iv = 380.4f;
+        d.change(1, [](model::TySpan& sp) { sp.Iv = 450.25f; });
+        d.change(2, [](model::TySpan& sp) { sp.Iv = 380.4f; });
         auto* page = d.w->findChild<InitialDataPage*>("TabSheetSP");
         page->pageFill();
         QCOMPARE(d.text("LabeledEditIv"), QStringLiteral("450.25"));
         d.find<QListWidget>("ListBox1")->setCurrentRow(1);  // a click on span 2
         QCOMPARE(d.current(), 2);
         QCOMPARE(d.text("LabeledEditIv"), QStringLiteral("   380"));
-        QCOMPARE(d.span(2).Iv, 380.f);  // stored as shown
+        QCOMPARE(d.span(2).Iv, 380.4f);  // shown rounded, kept as it was
         d.type("LabeledEditTvv", QStringLiteral("31"));
         d.type("LabeledEditGamma", QStringLiteral("0.9"));
         auto* sky = d.find<QWidget>("RadioGroup1");
@@ -660,9 +681,11 @@ private slots:
         Demo d;
         d.w->pages()->setCurrentIndex(2);
         auto* page = d.w->findChild<InitialDataPage*>("TabSheetSP");
-        d.span(1).Mpr = 2;
-        d.span(1).Iv = 1000;
-        d.span(1).Tvv = 20;
+        d.change(1, [](model::TySpan& sp) {
+            sp.Mpr = 2;
+            sp.Iv = 1000;
+            sp.Tvv = 20;
+        });
         page->pageFill();
         d.find<QSpinBox>("SpinEdit1")->setValue(3);
         d.type("Edit1", QStringLiteral("10"));
@@ -684,10 +707,14 @@ private slots:
         const fs::path file = d.data.path / "111.txt";
         const auto bytes = model::readWholeFile(file);
         QCOMPARE(int(std::count(bytes.begin(), bytes.end(), '\n')), 7);
-        QVERIFY(d.find<QLabel>("LabelStudyFile")->text().startsWith(qs(file)));
+        QVERIFY(d.find<QLabel>("LabelStudyFile")->text().contains(qs(file)));
+        // The table says what it is for, and goes when another span is chosen.
+        QVERIFY(d.find<QLabel>("LabelStudyFile")->text().startsWith(QStringLiteral("Линия 1, пролёт ")));
 
-        d.span(1).Fi = 57;
-        d.span(1).AngP = 33;
+        d.change(1, [](model::TySpan& sp) {
+            sp.Fi = 57;
+            sp.AngP = 33;
+        });
         d.find<QPushButton>("ButtonTest")->click();
         QCOMPARE(view->lineCount(), 3 + 361 + 1);
         QCOMPARE(view->line(3 + 360).right(22), QStringLiteral("       90 |       90 |"));
