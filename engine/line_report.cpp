@@ -1,5 +1,6 @@
 #include "engine/line_report.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -217,6 +218,27 @@ void addRows(std::vector<ReportLine>& to, const model::TySpan& s, const std::vec
     }
 }
 
+// Whether the table can show a row (rowShown) and the closing totals (totalsShown): the
+// numbers addRows and the closing lines print, each finite where a cell needs it.
+bool rowShown(const LineRow& row, const Weather& w, double m) {
+    auto finite = [](std::initializer_list<double> xs) {
+        return std::all_of(xs.begin(), xs.end(), [](double x) { return std::isfinite(x); });
+    };
+    if (!finite({double(float(w.airTemp)), double(float(w.windSpeed)), double(float(w.windAngle)),
+                 double(float(w.current)), m * row.Imd, m * row.Idd, m * row.Ip, row.Tc}))
+        return false;
+    if (!row.stressDetermined) return true;
+    // A permissible temperature shows as text unless it lies in 0..max.
+    if (std::isnan(row.Tg) || (row.hasObstacle && std::isnan(row.To))) return false;
+    return finite({row.stress, row.maxTension, row.sagMid, row.minClearance}) &&
+           (!row.hasObstacle || std::isfinite(row.obstacleClearance));
+}
+
+bool totalsShown(const LineTotals& t) {
+    return std::isfinite(t.minMaxCurrent) && std::isfinite(t.minLongTermCurrent) &&
+           std::isfinite(t.minClearanceCurrent) && std::isfinite(t.maxConductorTemp);
+}
+
 // What the workers make of a span: its rows and their lines, or why the lines could not
 // be made (a number no cell can show), kept until the report is put together.
 struct SpanPart {
@@ -308,58 +330,77 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
     return out;
 }
 
-LineRatings lineRatings(const model::TyLine& line, const CalcContext& ctx, const std::vector<WeatherChange>& weathers,
-                        int jobs, Progress* progress) {
-    LineRatings out;
+LineAtWeathers lineAtWeathers(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare,
+                              const std::vector<WeatherChange>& weathers, int rowsOf, int jobs, Progress* progress) {
+    LineAtWeathers out;
     const int n = line.SpanCount, count = int(weathers.size());
     std::vector<LineTotals> totals(weathers.size());
+    std::vector<std::vector<LineRow>> kept(std::size_t(std::max(n, 0)));
     std::atomic<int> failedAt{count}, done{0};
     std::atomic<bool> cancelled{false};
     std::mutex merging;
+    auto failAt = [&](int k) {
+        for (int f = failedAt; k < f && !failedAt.compare_exchange_weak(f, k);) {
+        }
+    };
+    // Progress counts the calculations of a span in a weather.
     const auto caller = std::this_thread::get_id();
-    if (progress) progress->setProgress(0, n);
+    const int total = n * count;
+    auto advance = [&] {
+        const int d = ++done;
+        if (progress && std::this_thread::get_id() == caller) {
+            progress->setProgress(d, total);
+            if (progress->cancelled()) cancelled = true;
+        }
+    };
+    if (progress) progress->setProgress(0, total);
     parallelFor(n, jobs, [&](int i) {
         if (cancelled) return;
-        const model::TySpan& stored = line.Spans[std::size_t(i + 1)];
+        model::TySpan& stored = line.Spans[std::size_t(i + 1)];
         const double m = stored.Mpr;
-        // The profile the rows' states leave (and the later obstacles are searched over).
-        model::TySpan cleaned = stored;
-        cleanProfile(cleaned);
-        // Each search object serves every weather of its wind and ice.
-        std::optional<SpanClearances> before, after;
         std::vector<LineTotals> mine(weathers.size());
         int last = 0;
         try {
-            for (; last < count && last < failedAt; ++last) {
+            if (prepare) prepare(stored);
+            // The profile the rows' states leave (and the later obstacles are searched over).
+            model::TySpan cleaned = stored;
+            cleanProfile(cleaned);
+            // Each search object serves every weather of its wind and ice.
+            std::optional<SpanClearances> before, after;
+            for (; last < count && last < failedAt && !cancelled; ++last) {
                 const Weather w = weathers[std::size_t(last)].of(stored);
                 if (!before || !sameWindAndIce(before->mechanics(), w)) {
                     before.emplace(line, stored, w, ctx);
                     after.emplace(line, cleaned, w, ctx);
                 }
-                for (const LineRow& row : rowsAt(line, stored, cleaned, *before, *after, i + 1, w, ctx))
+                std::vector<LineRow> rows = rowsAt(line, stored, cleaned, *before, *after, i + 1, w, ctx);
+                for (const LineRow& row : rows) {
+                    if (!rowShown(row, w, m)) throw EngineError("a row of the line report is not finite");
                     addToTotals(mine[std::size_t(last)], row, m, i + 1);
+                }
+                if (last == rowsOf) kept[std::size_t(i)] = std::move(rows);
+                advance();
             }
         } catch (const EngineError&) {
             // This weather and the later ones are not the line's: what came before stands.
-            for (int f = failedAt; last < f && !failedAt.compare_exchange_weak(f, last);) {
-            }
+            failAt(last);
         }
         {
             std::lock_guard lock(merging);
             for (int k = 0; k < last; ++k) mergeTotals(totals[std::size_t(k)], mine[std::size_t(k)]);
         }
-        const int d = ++done;
-        if (progress && std::this_thread::get_id() == caller) {
-            progress->setProgress(d, n);
-            if (progress->cancelled()) cancelled = true;
-        }
     });
-    if (progress) progress->setProgress(0, n);
+    if (progress) progress->setProgress(0, total);
     out.cancelled = cancelled;
     if (out.cancelled) return out;
+    // The report's closing lines show the totals: one that is not finite stops it there.
+    for (int k = 0; k < failedAt; ++k)
+        if (!totalsShown(totals[std::size_t(k)])) failAt(k);
     out.failedAt = failedAt < count ? int(failedAt) : -1;
     totals.resize(std::size_t(failedAt.load()));
     out.totals = std::move(totals);
+    if (rowsOf >= 0 && rowsOf < failedAt)
+        for (auto& rows : kept) std::move(rows.begin(), rows.end(), std::back_inserter(out.rows));
     for (int i = 1; i <= n; ++i)
         if (!initialStressDetermined(line.Spans[std::size_t(i)])) out.undeterminedSpans.push_back(i);
     return out;

@@ -62,21 +62,23 @@ std::string undeterminedSpansMessage(const model::TyLine& line, const std::vecto
 LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare, int jobs = 0,
                              Progress* progress = nullptr);
 
-// What a line calculation gives at each of several weathers, for a line whose spans are
-// ready (their initial states computed and profiles extended, as the line calculation
-// leaves them before its rows): the totals of its report in each weather, each span's
-// design weather changed as given. The line is not changed. A weather where the report would
-// stop with an error ends the list: failedAt is its index (-1: none), and the totals are
-// those of the weathers before it. The search of each span is prepared once for all the
-// weathers of its wind and ice.
-struct LineRatings {
+// What the line calculation gives at each of several weathers, each span's design weather
+// changed as given: the totals of its report in each, and the rows of weather rowsOf (-1:
+// none). Each span is prepared once (its initial state recomputed, like the report's
+// prepare) and its searches serve every weather of its wind and ice. A weather where the
+// report would stop with an error (a calculation error, a number its table cannot show)
+// ends the list: failedAt is its index (-1: none), the totals are those of the weathers
+// before it. The spans are left as prepare leaves them; their profiles are not cleaned.
+struct LineAtWeathers {
     std::vector<LineTotals> totals;
+    std::vector<LineRow> rows;
     int failedAt = -1;
     std::vector<int> undeterminedSpans;
     bool cancelled = false;
 };
-LineRatings lineRatings(const model::TyLine& line, const CalcContext& ctx, const std::vector<WeatherChange>& weathers,
-                        int jobs = 0, Progress* progress = nullptr);
+LineAtWeathers lineAtWeathers(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare,
+                              const std::vector<WeatherChange>& weathers, int rowsOf = -1, int jobs = 0,
+                              Progress* progress = nullptr);
 
 struct TempRow {
     int span = 0;
