@@ -326,7 +326,13 @@ std::optional<Template> loadTemplate(const ExportSettings& s, const char* fileNa
     return std::nullopt;
 }
 
-bool save(const Workbook& wb, const std::filesystem::path& target, ExportResult& out) {
+bool save(const Workbook& wb, const std::filesystem::path& target, const ExportSettings& settings, ExportResult& out) {
+    // The last moment a cancel still leaves no workbook.
+    if (settings.progress && settings.progress->cancelled()) {
+        out.cancelled = true;
+        out.messages.clear();
+        return false;
+    }
     try {
         wb.save(target);
     } catch (const std::exception& e) {
@@ -372,7 +378,7 @@ ExportResult exportLine(model::TyLine& line, const engine::CalcContext& ctx, con
     auto tpl = loadTemplate(settings, kLineTemplate, out);
     if (!tpl) return out;
     Workbook wb = tpl->open();
-    if (!filled(CalculateAllLine(line, wb, ctx, settings), out) || !save(wb, target, out)) return out;
+    if (!filled(CalculateAllLine(line, wb, ctx, settings), out) || !save(wb, target, settings, out)) return out;
     if (!settings.sourceConditions) raiseWireCounts(line);
     return out;
 }
@@ -396,7 +402,7 @@ ExportResult exportLineMinimal(model::TyLine& line, const engine::CalcContext& c
         wb.setText(5, L::kMinimalFirstColumn + k, std::to_string(std::llrint(fill.values.emergency[i])));
     }
     wb.markFullRecalculation();
-    if (!save(wb, target, out)) return out;
+    if (!save(wb, target, settings, out)) return out;
     if (!settings.sourceConditions) raiseWireCounts(line);
     return out;
 }
@@ -427,7 +433,7 @@ ExportResult exportAllLines(model::LineSet& set, const engine::CalcContext& ctx,
     }
     progress.finish();
     summary.markFullRecalculation();
-    if (!save(summary, target, out)) return out;
+    if (!save(summary, target, settings, out)) return out;
     if (!settings.sourceConditions)
         for (int l = 1; l <= set.LineCount; ++l) raiseWireCounts(set.line(l));
     return out;
