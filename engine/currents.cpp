@@ -247,6 +247,11 @@ void SpanClearances::prepare(Target& t) {
     const double gamma = calc_.gamma();
     const double lim = t.limit;
     if (!(change.alphaE() > 0) || !std::isfinite(lim)) return;
+    // The sag at a point of the span shrinks as the stress grows; beyond the supports the
+    // conductor's curve, carried on, need not come nearer or go further.
+    const double L = s_.Lpr;
+    if (!(std::isfinite(L) && L > 0)) return;
+    if (!t.ground && !(s_.Prep[t.k].Lprep >= 0 && s_.Prep[t.k].Lprep <= L)) return;
     // A distance judged by its size grows with the stress only while the conductor is
     // above the obstacle.
     const bool bySize = !t.ground && judgedObstacleClearance(s_.Prep[t.k], -1, t.rule) > 0;
