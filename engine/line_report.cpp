@@ -346,12 +346,18 @@ LineAtWeathers lineAtWeathers(model::TyLine& line, const CalcContext& ctx, const
     // Progress counts the calculations of a span in a weather.
     const auto caller = std::this_thread::get_id();
     const int total = n * count;
-    auto advance = [&] {
-        const int d = ++done;
-        if (progress && std::this_thread::get_id() == caller) {
-            progress->setProgress(d, total);
+    // The calling thread tells each calculation done, by whichever thread, and asks about a
+    // cancel after each: as often however the work was shared.
+    int told = 0;
+    auto tell = [&] {
+        for (const int d = done; told < d && !cancelled;) {
+            progress->setProgress(++told, total);
             if (progress->cancelled()) cancelled = true;
         }
+    };
+    auto advance = [&] {
+        ++done;
+        if (progress && std::this_thread::get_id() == caller) tell();
     };
     if (progress) progress->setProgress(0, total);
     parallelFor(n, jobs, [&](int i) {
@@ -390,7 +396,10 @@ LineAtWeathers lineAtWeathers(model::TyLine& line, const CalcContext& ctx, const
             for (int k = 0; k < last; ++k) mergeTotals(totals[std::size_t(k)], mine[std::size_t(k)]);
         }
     });
-    if (progress) progress->setProgress(0, total);
+    if (progress) {
+        tell();
+        progress->setProgress(0, total);
+    }
     out.cancelled = cancelled;
     if (out.cancelled) return out;
     // The report's closing lines show the totals: one that is not finite stops it there.
