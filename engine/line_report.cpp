@@ -132,6 +132,7 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
         }
         SpanState heated;
         computeSpanState(s, j, heatedFrom, heated);
+        r.heatedDetermined = heated.determined;
         r.Th = heating.T;
         r.obstacleClearance =
             judgedObstacleClearance(s.Prep[j], heated.obstacleClearance, ObstacleRule::ReportDistance);
@@ -140,6 +141,7 @@ std::vector<LineRow> spanRows(const model::TyLine& line, model::TySpan& s, int s
         r.Tc = Tc;
         SpanState st;
         computeAndDrawSpan(s, j, false, r.Tc, st, nullptr);
+        r.stateDetermined = st.determined;
         r.stress = st.stress;
         r.maxTension = st.maxTension;
         r.sagMid = st.sagMid;
@@ -226,10 +228,15 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
                 tail = format("%6s|%6s|%6s|  %6s  |%6s|  %6s  |%6s|",
                               {kMissing, kMissing, kMissing, kMissing, kMissing, kMissing, kMissing});
             } else {
-                const std::string obstacleText = row.hasObstacle ? format("%6.2f", {row.obstacleClearance}) : kMissing;
+                // A value of a state that does not exist is not printed as 0.
+                auto value = [](bool exists, const char* f, double v) { return exists ? format(f, {v}) : kMissing; };
+                const bool st = row.stateDetermined;
+                const std::string obstacleText =
+                    value(row.hasObstacle && row.heatedDetermined, "%6.2f", row.obstacleClearance);
                 const std::string toText = row.hasObstacle ? permissibleTempText(row.To, s.Pr.TMax) : kMissing;
-                tail = format("%6.2f|%6.0f|%6.2f|  %6.2f  |%6s|  %6s  |%6s|",
-                              {row.stress, row.maxTension, row.sagMid, row.minClearance, obstacleText,
+                tail = format("%6s|%6s|%6s|  %6s  |%6s|  %6s  |%6s|",
+                              {value(st, "%6.2f", row.stress), value(st, "%6.0f", row.maxTension),
+                               value(st, "%6.2f", row.sagMid), value(st, "%6.2f", row.minClearance), obstacleText,
                                permissibleTempText(row.Tg, s.Pr.TMax), toText});
             }
             r.add(head + tail, row.red ? Colour::Red : Colour::Black);
@@ -281,6 +288,7 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
         row.Tg = ground.conductorTemp;
         row.hasObstacle = s.Prep[1].Lprep > 0.1f;
         if (row.hasObstacle) row.To = searchObstacleCurrent(line, s, 1, w, ctx, ObstacleRule::Signed).conductorTemp;
+        row.heatedDetermined = st.determined;
         row.minClearance = st.minClearance;
         row.obstacleClearance = st.obstacleClearance;
     });
@@ -299,10 +307,12 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
                   format("|%11.0f|%8s|%8s|%8s|%8s|", {row.Th, kMissing, kMissing, kMissing, kMissing}));
             continue;
         }
+        const bool heated = row.heatedDetermined;
         r.add("| " + format("%5s-%5s", {s.Nop1, s.Nop2}) +
-              format("|%11.0f|%8.2f|%8s|%8.0f|%8s|",
-                     {row.Th, row.minClearance, row.hasObstacle ? format("%8.2f", {row.obstacleClearance}) : "    - ",
-                      row.Tg, row.hasObstacle ? format("%8.0f", {row.To}) : "    - "}));
+              format("|%11.0f|%8s|%8s|%8.0f|%8s|",
+                     {row.Th, heated ? format("%8.2f", {row.minClearance}) : kMissing,
+                      row.hasObstacle && heated ? format("%8.2f", {row.obstacleClearance}) : kMissing, row.Tg,
+                      row.hasObstacle ? format("%8.0f", {row.To}) : kMissing}));
     }
     r.add(kDashes);
     if (rowsOut) *rowsOut = std::move(rows);

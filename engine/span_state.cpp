@@ -94,9 +94,11 @@ std::optional<Catenary> SpanCalc::catenaryAt(double t) const {
 }
 
 void SpanCalc::compute(int k, double t, SpanState& out, StateOptions options) const {
+    out.determined = false;
     if (!ready_) return;
     const auto cat = catenaryAt(t);
     if (!cat) return;
+    out.determined = true;
     const Catenary& c = *cat;
     const double F = loadSection(span_.Pr);
     out.stress = c.sigma;

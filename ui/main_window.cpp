@@ -300,10 +300,16 @@ void TForm1::updateUndoActions() {
     const app::Command* r = h.redoCommand();
     undo_->setEnabled(u != nullptr && !busy_);
     redo_->setEnabled(r != nullptr && !busy_);
-    undo_->setText(u ? QStringLiteral("&Отменить: ") + qs(u->name()) : QStringLiteral("&Отменить"));
-    redo_->setText(r ? QStringLiteral("&Повторить: ") + qs(r->name()) : QStringLiteral("&Повторить"));
-    undo_->setToolTip(u ? QStringLiteral("Отменить: ") + qs(u->name()) : QStringLiteral("Отменить"));
-    redo_->setToolTip(r ? QStringLiteral("Повторить: ") + qs(r->name()) : QStringLiteral("Повторить"));
+    // "Отменить изменение длины пролёта 3 - 4": the command's name continues the verb.
+    auto named = [](const char* verb, const app::Command* c) {
+        QString name = c ? qs(c->name()) : QString();
+        if (!name.isEmpty()) name[0] = name[0].toLower();
+        return c ? QString::fromUtf8(verb) + QLatin1Char(' ') + name : QString::fromUtf8(verb);
+    };
+    undo_->setText(QLatin1Char('&') + named("Отменить", u));
+    redo_->setText(QLatin1Char('&') + named("Повторить", r));
+    undo_->setToolTip(named("Отменить", u));
+    redo_->setToolTip(named("Повторить", r));
 }
 
 void TForm1::sessionChanged(const app::Change& c) {
