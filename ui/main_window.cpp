@@ -354,51 +354,39 @@ bool TForm1::start(const std::filesystem::path& file) {
     if (!file.empty()) {
         // A file named on the command line is what the user wants to see.
         session_.scanFolder();
-        if (app::openPath(session_, *asker_, file)) {
-            linePage_->refreshFiles();
-            return true;
-        }
+        if (app::openPath(session_, *asker_, file)) return true;
     }
-    if (app::checkLineFolder(session_, *asker_, importHook) == app::FolderCheck::ExitProgram) return false;
-    linePage_->refreshFiles();
-    return true;
+    return app::checkLineFolder(session_, *asker_, importHook) != app::FolderCheck::ExitProgram;
 }
 
 void TForm1::selectLine(int line) { app::selectLine(session_, line); }
 
 void TForm1::openFileRow(int row) {
     app::openRow(session_, *asker_, row);
-    linePage_->refreshFiles();
 }
 
 void TForm1::newFile() {
     app::newFile(session_, *asker_);
-    linePage_->refreshFiles();
 }
 
 void TForm1::openFile() {
     app::openWithDialog(session_, *asker_);
-    linePage_->refreshFiles();
 }
 
 void TForm1::saveFile() {
     app::save(session_, *asker_);
-    linePage_->refreshFiles();
 }
 
 void TForm1::saveFileAs() {
     app::saveAs(session_, *asker_);
-    linePage_->refreshFiles();
 }
 
 void TForm1::deleteFileRow(int row) {
     app::deleteRow(session_, *asker_, row, importHook);
-    linePage_->refreshFiles();
 }
 
 void TForm1::chooseFolder() {
     app::chooseFolder(session_, *asker_, importHook);
-    linePage_->refreshFiles();
 }
 
 void TForm1::showMessages(const std::vector<app::Message>& messages) {
