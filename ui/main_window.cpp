@@ -361,33 +361,19 @@ bool TForm1::start(const std::filesystem::path& file) {
 
 void TForm1::selectLine(int line) { app::selectLine(session_, line); }
 
-void TForm1::openFileRow(int row) {
-    app::openRow(session_, *asker_, row);
-}
+void TForm1::openFileRow(int row) { app::openRow(session_, *asker_, row); }
 
-void TForm1::newFile() {
-    app::newFile(session_, *asker_);
-}
+void TForm1::newFile() { app::newFile(session_, *asker_); }
 
-void TForm1::openFile() {
-    app::openWithDialog(session_, *asker_);
-}
+void TForm1::openFile() { app::openWithDialog(session_, *asker_); }
 
-void TForm1::saveFile() {
-    app::save(session_, *asker_);
-}
+void TForm1::saveFile() { app::save(session_, *asker_); }
 
-void TForm1::saveFileAs() {
-    app::saveAs(session_, *asker_);
-}
+void TForm1::saveFileAs() { app::saveAs(session_, *asker_); }
 
-void TForm1::deleteFileRow(int row) {
-    app::deleteRow(session_, *asker_, row, importHook);
-}
+void TForm1::deleteFileRow(int row) { app::deleteRow(session_, *asker_, row, importHook); }
 
-void TForm1::chooseFolder() {
-    app::chooseFolder(session_, *asker_, importHook);
-}
+void TForm1::chooseFolder() { app::chooseFolder(session_, *asker_, importHook); }
 
 void TForm1::showMessages(const std::vector<app::Message>& messages) {
     for (const auto& m : messages)
