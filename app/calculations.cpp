@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <iterator>
 
 #include "app/report_file.h"
 #include "engine/error.h"
@@ -165,14 +166,20 @@ TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, co
         return out;
     }
     const engine::CalcContext ctx = s.context();
-    std::vector<model::TyLine> lines(s.set.Lines.begin() + first, s.set.Lines.begin() + last + 1);
+    // The report only reads the lines: copies only where the window may edit them meanwhile.
+    std::vector<model::TyLine> copies;
+    if (!worker.inPlace()) copies.assign(s.set.Lines.begin() + first, s.set.Lines.begin() + last + 1);
+    auto lineAt = [&](int i) -> const model::TyLine& {
+        return worker.inPlace() ? s.set.Lines[std::size_t(first + i)] : copies[std::size_t(i)];
+    };
     engine::Report all;
     const bool finished = worker.run([&](engine::Progress& p) {
-        const int n = int(lines.size());
+        const int n = last - first + 1;
         for (int i = 0; i < n && !p.cancelled(); ++i) {
             p.setProgress(i, n);
-            auto r = engine::permissibleTempReport(lines[std::size_t(i)], ctx, nullptr, jobs);
-            all.lines.insert(all.lines.end(), r.lines.begin(), r.lines.end());
+            auto r = engine::permissibleTempReport(lineAt(i), ctx, nullptr, jobs);
+            all.lines.insert(all.lines.end(), std::make_move_iterator(r.lines.begin()),
+                             std::make_move_iterator(r.lines.end()));
         }
         p.setProgress(n, n);
     });

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/calculations.h"
+#include "engine/error.h"
 #include "engine/input_ranges.h"
 #include "excel/layout.h"
 
@@ -87,8 +88,16 @@ LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx,
         out.messages.push_back({inputProblemsText(problems), measure::MessageKind::Error});
         return out;
     }
-    const int first = withSpans ? 0 : 1;
-    StageProgress stages(progress, 1 + L::kTemperatureCount - first);
+    // The spans at their own design conditions first (when asked for), then each air
+    // temperature: fifteen line calculations, each span fitted once for all of them.
+    std::vector<engine::WeatherChange> weathers;
+    if (withSpans) weathers.emplace_back();
+    for (int k = 0; k < L::kTemperatureCount; ++k) {
+        engine::WeatherChange c;
+        c.airTemp = double(static_cast<float>(L::temperatureOf(k)));
+        weathers.push_back(c);
+    }
+    StageProgress stages(progress, 1);
     // Half a plot would mislead: a stop or a cancel keeps nothing.
     auto giveUp = [&out](bool cancelled) {
         out.cancelled = cancelled;
@@ -97,26 +106,30 @@ LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx,
         out.spans.clear();
         return out;
     };
-    // Stage 0: the spans at their own design conditions; then each air temperature.
-    for (int stage = first; stage <= L::kTemperatureCount; ++stage) {
-        if (stages.cancelled()) return giveUp(true);
-        stages.setStage(stage - first);
-        model::TyLine copy = line;
-        const double T = stage == 0 ? 0 : L::temperatureOf(stage - 1);
-        if (stage > 0)
-            for (int k = 1; k <= copy.SpanCount; ++k) copy.Spans[std::size_t(k)].Tvv = static_cast<float>(T);
-        auto res = measure::lineCalculationCore(copy, ctx, jobs, &stages);
-        addOnce(out.messages, res.messages);
-        // The measurements do not depend on the weather: what stops one calculation stops all.
-        if (res.report && res.report->cancelled) return giveUp(true);
-        if (res.stopped || !res.report) return giveUp(false);
-        const engine::LineTotals& t = res.report->totals;
-        if (stage == 0)
-            out.spans = spanLimits(copy, *res.report);
-        else
-            out.temperatures.push_back({T, t.minLongTermCurrent, t.minMaxCurrent, t.minClearanceCurrent});
+    if (stages.cancelled()) return giveUp(true);
+    auto res = measure::lineCalculationAt(line, ctx, weathers, withSpans ? 0 : -1, jobs, &stages);
+    addOnce(out.messages, res.messages);
+    if (res.stopped) return giveUp(false);
+    if (res.at.cancelled) return giveUp(true);
+    // Each calculation that went through told the same; the first that failed stops all.
+    const int through = res.at.failedAt < 0 ? int(weathers.size()) : res.at.failedAt;
+    if (through > 0 && !res.notice.empty())
+        addOnce(out.messages, {measure::Message{res.notice, measure::MessageKind::Notice}});
+    if (res.at.failedAt >= 0) {
+        addOnce(out.messages, {measure::Message{engine::kCalcErrorMessage}});
+        return giveUp(false);
     }
-    stages.finish(line.SpanCount);
+    if (withSpans) {
+        engine::LineReport design;
+        design.rows = std::move(res.at.rows);
+        out.spans = spanLimits(line, design);
+    }
+    for (int k = 0; k < L::kTemperatureCount; ++k) {
+        const engine::LineTotals& t = res.at.totals[std::size_t(k + (withSpans ? 1 : 0))];
+        out.temperatures.push_back(
+            {double(L::temperatureOf(k)), t.minLongTermCurrent, t.minMaxCurrent, t.minClearanceCurrent});
+    }
+    stages.finish(line.SpanCount * int(weathers.size()));
     return out;
 }
 

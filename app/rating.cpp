@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "engine/input_ranges.h"
 #include "engine/line_report.h"
 #include "engine/measurements.h"
+#include "engine/parallel.h"
 #include "engine/span_state.h"
 #include "excel/workbook_reader.h"
 #include "model/files.h"
@@ -149,48 +152,58 @@ public:
         (void)engine::checkMeasurements(ctx.twoPointMethod, base_);
     }
     const model::TySpan& base() const { return base_; }
-    // Fits for design wind v; raw() is then the span the ground search and the first
-    // obstacle see, cleaned() the one after the report's first state (profile cleaned).
-    void fitFor(float v) {
-        if (fitted_ && v == wind_) return;
-        auto it = refs_.find(v);
-        if (it == refs_.end()) {
-            model::TySpan scratch = base_;
-            scratch.Vv = v;
-            if (!measure::recomputeInitialState(scratch, ctx_))
-                throw engine::EngineError("the latest measurement has no sag");
-            if (!fitted_) {
-                raw_ = scratch;
-                cleaned_ = scratch;
-                engine::cleanProfile(cleaned_);
-                fitted_ = true;
-            }
-            it = refs_.emplace(v, Reference{scratch.Si, scratch.Tv, scratch.V, scratch.Bg}).first;
+
+    // The span fitted for one design wind: raw is the span the ground search and the first
+    // obstacle see, cleaned the one after the report's first state (profile cleaned); the
+    // searches over each serve every weather of their wind and ice.
+    struct Fitted {
+        model::TySpan raw, cleaned;
+        std::optional<engine::SpanClearances> rawSearch, cleanedSearch;
+        engine::SpanClearances& searchOver(bool isRaw, const model::TyLine& line, const engine::Weather& w,
+                                           const engine::CalcContext& ctx) {
+            auto& s = isRaw ? rawSearch : cleanedSearch;
+            if (!s || !engine::sameWindAndIce(s->mechanics(), w)) s.emplace(line, isRaw ? raw : cleaned, w, ctx);
+            return *s;
         }
-        for (model::TySpan* s : {&raw_, &cleaned_}) {
+    };
+
+    // Fits for design wind v.
+    Fitted& fitFor(float v) {
+        if (auto it = fits_.find(v); it != fits_.end()) return *it->second;
+        model::TySpan scratch = base_;
+        scratch.Vv = v;
+        if (!measure::recomputeInitialState(scratch, ctx_))
+            throw engine::EngineError("the latest measurement has no sag");
+        // Every fit starts from the span of the first: only the reference state differs.
+        if (!first_) {
+            first_ = std::make_unique<model::TySpan>(scratch);
+            firstCleaned_ = std::make_unique<model::TySpan>(scratch);
+            engine::cleanProfile(*firstCleaned_);
+        }
+        auto f = std::make_unique<Fitted>();
+        f->raw = *first_;
+        f->cleaned = *firstCleaned_;
+        for (model::TySpan* s : {&f->raw, &f->cleaned}) {
             s->Vv = v;
-            s->Si = it->second.Si;
-            s->Tv = it->second.Tv;
-            s->V = it->second.V;
-            s->Bg = it->second.Bg;
+            s->Si = scratch.Si;
+            s->Tv = scratch.Tv;
+            s->V = scratch.V;
+            s->Bg = scratch.Bg;
         }
-        wind_ = v;
+        return *fits_.emplace(v, std::move(f)).first->second;
     }
-    const model::TySpan& raw() const { return raw_; }
-    const model::TySpan& cleaned() const { return cleaned_; }
 
 private:
-    model::TySpan base_, raw_, cleaned_;
+    model::TySpan base_;
     const engine::CalcContext& ctx_;
-    std::map<float, Reference> refs_;
-    bool fitted_ = false;
-    float wind_ = 0;
+    std::unique_ptr<model::TySpan> first_, firstCleaned_;
+    std::map<float, std::unique_ptr<Fitted>> fits_;
 };
 
 // The rows of the span in weather w, as the line report computes them.
-SpanStep evaluate(const model::TyLine& line, const PreparedSpan& p, const engine::Weather& w,
+SpanStep evaluate(const model::TyLine& line, PreparedSpan::Fitted& p, const engine::Weather& w,
                   const engine::CalcContext& ctx) {
-    const model::TySpan& s = p.raw();
+    const model::TySpan& s = p.raw;
     SpanStep r;
     const engine::HeatBalance heat(s, w);
     r.Imd = heat.currentPerConductor(s.Pr.TMax);
@@ -200,16 +213,15 @@ SpanStep evaluate(const model::TyLine& line, const PreparedSpan& p, const engine
         r.undetermined = true;
         return r;
     }
-    const double Ig = engine::searchGroundCurrent(line, s, w, ctx).current;
+    const double Ig = p.searchOver(true, line, w, ctx).ground(w).current;
     double best = std::numeric_limits<double>::infinity();
     const int rows = std::max(1, s.PrepCount);
     for (int j = 1; j <= rows; ++j) {
         double Ip = Ig;
         int obstacle = 0;
         if (s.PrepCount > 0 && s.Prep[j].Lprep > 0.1f) {
-            const double Io = engine::searchObstacleCurrent(line, j == 1 ? s : p.cleaned(), j, w, ctx,
-                                                            engine::ObstacleRule::ReportDistance)
-                                  .current;
+            const double Io =
+                p.searchOver(j == 1, line, w, ctx).obstacle(j, engine::ObstacleRule::ReportDistance, w).current;
             Ip = std::min(Ig, Io);
             if (Io < Ig) obstacle = j;
         }
@@ -481,11 +493,10 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
                     if (auto it = seen.find(key); it != seen.end()) {
                         // The same weather again: only the current's temperature differs.
                         r = it->second;
-                        span.fitFor(float(w.windSpeed));
-                        r.Tc = engine::HeatBalance(span.raw(), w).conductorTemp(w.current / span.raw().Mpr);
+                        const model::TySpan& raw = span.fitFor(float(w.windSpeed)).raw;
+                        r.Tc = engine::HeatBalance(raw, w).conductorTemp(w.current / raw.Mpr);
                     } else {
-                        span.fitFor(float(w.windSpeed));
-                        r = evaluate(line, span, w, l.ctx);
+                        r = evaluate(line, span.fitFor(float(w.windSpeed)), w, l.ctx);
                         seen.emplace(key, r);
                     }
                     if (r.undetermined) u.undetermined.insert(k);

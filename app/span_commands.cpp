@@ -10,8 +10,8 @@
 #include "app/edits.h"
 #include "engine/error.h"
 #include "engine/ground_profile.h"
-#include "engine/line_report.h"
 #include "engine/measurements.h"
+#include "engine/parallel.h"
 #include "measure/initial_state.h"
 
 namespace app {

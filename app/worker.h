@@ -16,6 +16,9 @@ public:
     // Runs work to its end (or until the user cancels, which work sees through its
     // Progress). Returns false when the user cancelled.
     virtual bool run(const std::function<void(engine::Progress&)>& work) = 0;
+    // True when nothing can change the session while the work runs (it runs in place), so
+    // work that only reads may read the session's own data instead of copies.
+    virtual bool inPlace() const { return false; }
 };
 
 // Progress that only remembers; cancel() may be called from another thread.
@@ -43,6 +46,7 @@ public:
         work(p);
         return !p.cancelled();
     }
+    bool inPlace() const override { return true; }
 };
 
 }  // namespace app

@@ -34,13 +34,29 @@ void BM_ComputeSpanState(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeSpanState);
 
+// Arg 0: the searches as they run; 1: their literal steps, every state computed.
 void BM_GetAmperDDPrp(benchmark::State& state) {
     const auto t = fixtures::tables();
-    const engine::CalcContext ctx{&t};
+    engine::CalcContext ctx{&t};
+    ctx.searches = state.range(0) ? engine::SearchMode::Literal : engine::SearchMode::Fast;
     const auto line = fixtures::line110();
     const auto s = fixtures::span300();
     for (auto _ : state) benchmark::DoNotOptimize(engine::getAmperDDPrp(line, s, fixtures::at(s, 25), ctx));
 }
-BENCHMARK(BM_GetAmperDDPrp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetAmperDDPrp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same span's searches at the fourteen air temperatures of the curves, one object
+// serving them all.
+void BM_SpanClearances14Temperatures(benchmark::State& state) {
+    const auto t = fixtures::tables();
+    const engine::CalcContext ctx{&t};
+    const auto line = fixtures::line110();
+    const auto s = fixtures::span300();
+    for (auto _ : state) {
+        engine::SpanClearances c(line, s, fixtures::at(s, -20), ctx);
+        for (int T = -20; T <= 45; T += 5) benchmark::DoNotOptimize(c.current(fixtures::at(s, T)));
+    }
+}
+BENCHMARK(BM_SpanClearances14Temperatures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,11 +22,6 @@ model::TyConductor& busOf(model::TyLine& l, KOGroup g, int end) {
     return end == 1 ? l.Bus3 : l.Bus4;
 }
 
-std::int32_t& wireCountOf(model::TyLine& l, KOGroup g, int end) {
-    if (g == KOGroup::Bus) return end == 1 ? l.CountWireInBus1 : l.CountWireInBus2;
-    return end == 1 ? l.CountWireInBus3 : l.CountWireInBus4;
-}
-
 model::TyKO& slotOf(model::TyLine& l, KOGroup g, int end) {
     switch (g) {
         case KOGroup::Switch:

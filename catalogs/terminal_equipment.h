@@ -15,7 +15,6 @@ int koTypeOf(KOGroup g);
 // The record of end 1 or 2 of a group.
 model::TyConductor& busOf(model::TyLine& l, KOGroup g, int end);
 model::TyKO& slotOf(model::TyLine& l, KOGroup g, int end);
-std::int32_t& wireCountOf(model::TyLine& l, KOGroup g, int end);
 
 // Catalogue entry (1-based) whose list text equals the bus's, 0 when none.
 int matchBus(const ConductorCatalog& cat, const model::TyConductor& bus);

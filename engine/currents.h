@@ -1,7 +1,16 @@
 #pragma once
 // The three permissible currents of a span in a weather, A, for the whole phase.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/context.h"
 #include "engine/geometry.h"
+#include "engine/heat_balance.h"
 #include "engine/weather.h"
 #include "model/records.h"
 
@@ -16,17 +25,13 @@ double getAmperMD(const model::TySpan& s, const Weather& w);
 // Current that heats it to the configured long-term temperature.
 double getAmperDD(const model::TySpan& s, const Weather& w, const CalcContext& ctx);
 
-// What the clearance search found besides the current.
+// What a clearance search found.
 struct ClearanceSearch {
     float current = 0;         // per conductor, A
     double conductorTemp = 0;  // conductor temperature where the search stopped, °C
-    SpanState state;           // the last span state computed
+    bool operator==(const ClearanceSearch&) const = default;
 };
 
-// The ground part of the clearance search: the largest current per conductor that keeps
-// the ground clearance; at zero current, the conductor temperature that would keep it.
-ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& s, const Weather& w,
-                                    const CalcContext& ctx);
 // How an obstacle's clearance is judged. The permissible current itself and the
 // temperature report take the signed value, so an object above the conductor allows no
 // current; the span and line reports let a crossed overhead line, which may pass above the
@@ -35,11 +40,79 @@ enum class ObstacleRule { Signed, ReportDistance };
 // The clearance above obstacle p as the rule judges it, m.
 double judgedObstacleClearance(const model::TyPrep& p, double clearance, ObstacleRule rule);
 
-// The same for obstacle k.
+// A search whose states computed as needed came out different from its literal steps
+// (SearchMode::Checked): a fault of the program, not of the data.
+class SearchMismatch : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The clearance searches of one span in the wind and ice of a weather, at any air
+// temperature and current. A search raises the current per conductor in steps of 100, 10, 1
+// and 0.1 A while the span, with the conductor at the temperature of that current, keeps the
+// permissible clearance, each pass ending one step back; where not even zero current keeps
+// it, the conductor temperature is lowered from the air temperature by 1 °C until it does.
+//
+// A state depends on the conductor temperature through the stress alone, and the clearance
+// grows with the stress: each span state is computed once per stress, and only for
+// stresses near the one where the clearance meets its limit; below a conductor temperature
+// where the stress surely keeps it, not even the stress is solved. The stresses and that
+// temperature are found once for all the air temperatures asked for. Where the numbers
+// leave the range in which this is sure, the literal steps run.
+class SpanClearances {
+public:
+    SpanClearances(const model::TyLine& line, const model::TySpan& s, const Weather& w, const CalcContext& ctx);
+    ~SpanClearances();
+    SpanClearances(const SpanClearances&) = delete;
+    SpanClearances& operator=(const SpanClearances&) = delete;
+
+    // w: the air temperature, wind direction, sky and current of a weather whose wind speed
+    // and ice are those given above.
+    // The largest current that keeps the ground clearance; at zero current the conductor
+    // temperature that would keep it.
+    ClearanceSearch ground(const Weather& w);
+    // The same for obstacle k (1..10).
+    ClearanceSearch obstacle(int k, ObstacleRule rule, const Weather& w);
+    // The current per conductor that keeps every clearance (getAmperDDPrp): the ground's and,
+    // when obstacle 1 lies more than 0.1 m from the first support, that of every obstacle,
+    // judged by the signed clearance; at most kSearchLimit.
+    float current(const Weather& w);
+    // The weather whose wind and ice the states are computed in.
+    const Weather& mechanics() const { return mechanical_; }
+
+private:
+    struct Target;
+    Target& target(int k, bool ground, ObstacleRule rule);
+    ClearanceSearch search(Target& t, const Weather& w);
+    ClearanceSearch literal(Target& t, const Weather& w, const SpanCalc& calc);
+    std::optional<ClearanceSearch> fast(Target& t, const Weather& w);
+    void prepare(Target& t);
+    double rawClearance(Target& t, double sigma);
+    double judged(const Target& t, double raw) const;
+    const HeatBalance& heat(const Weather& w);
+    double conductorTemp(float I);
+
+    const model::TyLine& line_;
+    const model::TySpan& s_;
+    const CalcContext& ctx_;
+    Weather mechanical_;
+    SpanCalc calc_;
+    std::unique_ptr<SpanCalc> literalCalc_;  // every sample of the ground clearance
+    std::vector<std::unique_ptr<Target>> targets_;
+    // The heat balance of the weather last asked for, and the conductor temperatures of the
+    // first pass's currents 0, 100, ... 5000 A, which every search of that weather steps through.
+    std::optional<Weather> weather_;
+    std::optional<HeatBalance> heat_;
+    std::array<double, 51> firstPass_{};
+    std::array<bool, 51> firstPassKnown_{};
+};
+
+// One search of a span: SpanClearances for a single question.
+ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& s, const Weather& w,
+                                    const CalcContext& ctx);
 ClearanceSearch searchObstacleCurrent(const model::TyLine& line, const model::TySpan& s, int k, const Weather& w,
                                       const CalcContext& ctx, ObstacleRule rule);
-
-// Largest current of the phase that keeps every permissible clearance.
+// Largest current of the phase that keeps every permissible clearance (SpanClearances::current).
 double getAmperDDPrp(const model::TyLine& line, const model::TySpan& s, const Weather& w, const CalcContext& ctx);
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/context.h"
 #include "engine/progress.h"
 #include "engine/report.h"
+#include "engine/weather.h"
 #include "model/records.h"
 
 namespace engine {
@@ -64,6 +65,24 @@ std::string undeterminedSpansMessage(const model::TyLine& line, const std::vecto
 LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare, int jobs = 0,
                              Progress* progress = nullptr);
 
+// What the line calculation gives at each of several weathers, each span's design weather
+// changed as given: the totals of its report in each, and the rows of weather rowsOf (-1:
+// none). Each span is prepared once (its initial state recomputed, like the report's
+// prepare) and its searches serve every weather of its wind and ice. A weather where the
+// report would stop with an error (a calculation error, a number its table cannot show)
+// ends the list: failedAt is its index (-1: none), the totals are those of the weathers
+// before it. The spans are left as prepare leaves them; their profiles are not cleaned.
+struct LineAtWeathers {
+    std::vector<LineTotals> totals;
+    std::vector<LineRow> rows;
+    int failedAt = -1;
+    std::vector<int> undeterminedSpans;
+    bool cancelled = false;
+};
+LineAtWeathers lineAtWeathers(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare,
+                              const std::vector<WeatherChange>& weathers, int rowsOf = -1, int jobs = 0,
+                              Progress* progress = nullptr);
+
 struct TempRow {
     int span = 0;
     bool hasObstacle = false;
@@ -74,8 +93,5 @@ struct TempRow {
 // The block of one line in "ksrras.txt".
 Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, std::vector<TempRow>* rows = nullptr,
                              int jobs = 0);
-
-// Runs work(i) for i in [0, count) on up to jobs threads (0: all cores).
-void parallelFor(int count, int jobs, const std::function<void(int)>& work);
 
 }  // namespace engine

@@ -55,8 +55,6 @@ double measuredSagAt(const model::TySpan& s, int k) {
     return (double(s.H1) + s.Hpr1 + s.H2 + s.Hpr2) / 2 - groundElevationMid(s) - s.Zam[k].Hmid;
 }
 
-double measuredSagMid(const model::TySpan& s) { return measuredSagAt(s, 1); }
-
 double fitStressToSag(const model::TySpan& s, double sigma, double measuredSag, double windSpeed, int maxSteps,
                       bool withFallback) {
     const double L = s.Lpr, dh = suspensionDh(s);

@@ -25,7 +25,6 @@ int latestMeasurement(const model::TySpan& s);
 std::string checkMeasurements(bool twoPointMethod, model::TySpan& s);
 // Sag at mid-span from the clearance measured in slot k, m.
 double measuredSagAt(const model::TySpan& s, int k);
-double measuredSagMid(const model::TySpan& s);
 // Stress from the measurements. One measurement: the latest one throughout, reduced to its
 // air temperature without wind, ice and current. Two points: stressFromTwoPoints, and the
 // initial state becomes (σ, 25 °C, 0, 0). With restore the latest slot is put back.

@@ -7,6 +7,7 @@
 
 #include "engine/context.h"
 #include "engine/geometry.h"
+#include "engine/limits.h"
 #include "engine/report.h"
 #include "model/records.h"
 
@@ -28,6 +29,13 @@ struct SpanSection {
     double permissibleStress = 0, permissibleTension = 0;
     double groundClearance = 0, obstacleClearanceLimit = 0;
     SpanState state;  // at the design current
+    // What breaks a limit: the currents (no current keeps a clearance, or the design current
+    // overheats the conductor), the mechanical rows, the clearance above the obstacle.
+    bool currentRed = false;
+    MechanicalCheck mechanical;
+    double judgedObstacleClearance = 0;  // as the report judges it
+    bool obstacleRed = false;
+    int violations() const;
 };
 
 struct SpanReport {

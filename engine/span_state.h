@@ -35,6 +35,14 @@ struct StateOptions {
 // The ground under the span at x of the catenary frame, and the conductor's clearance above it, m.
 double groundY(const model::TySpan& span, const Catenary& c, double x);
 double clearanceAt(const model::TySpan& span, const Catenary& c, double x);
+// The smallest clearance to the ground of the 101 samples x = −s/2 + j·L/100 (j = 0..100)
+// and its distance from the first support; it starts at the suspension height h1, and a
+// sample counts only when it is smaller (the first of equal ones). literal: every sample is
+// computed; otherwise only those that can hold the minimum, with the same result.
+struct MinClearance {
+    double value = 0, pos = 0;
+};
+MinClearance minClearanceOf(const model::TySpan& span, const Catenary& c, bool literal = false);
 double groundElevationMid(const model::TySpan& span);
 // Permissible clearance above obstacle k (1..10) and to the ground, m.
 double permissibleObstacleClearance(const model::TyLine& line, const model::TySpan& span, int k,
@@ -52,17 +60,26 @@ inline bool initialStressDetermined(const model::TySpan& span) { return span.Si 
 class SpanCalc {
 public:
     // False when the initial stress is not determined (below 0.01): nothing is computed.
-    SpanCalc(const model::TySpan& span, const Weather& w);
+    // literalScan: the minimum clearance from every one of its samples (minClearanceOf).
+    SpanCalc(const model::TySpan& span, const Weather& w, bool literalScan = false);
     bool ready() const { return ready_; }
     // State at conductor temperature t for obstacle k. Where the state equation gives no
     // positive stress, out is left as it was.
     void compute(int k, double t, SpanState& out, StateOptions options = {}) const;
+    // The two halves of compute: the stress at t (with ice, at the weather's air temperature),
+    // and the state for a positive stress. A state depends on t through its stress alone.
+    double stressAt(double t) const;
+    void computeAt(int k, double sigma, SpanState& out, StateOptions options = {}) const;
+    const StateChange& change() const { return *change_; }
+    double gamma() const { return gamma_; }
+    bool withIce() const { return iced_; }
     // The catenary at conductor temperature t; none without a positive stress.
     std::optional<Catenary> catenaryAt(double t) const;
 
 private:
     const model::TySpan& span_;
     bool ready_ = false;
+    bool literalScan_ = false;
     double L_ = 0, dh_ = 0, gamma_ = 0, gamma0_ = 0;
     bool iced_ = false;
     double iceAirTemp_ = 0;

@@ -110,45 +110,70 @@ double StateChange::residual(double sigma, double gamma, double t) const {
     return residualOf(E_, alpha_, sigma, sigma0_, gamma0_, t0_, gamma, t, L_);
 }
 
-double StateChange::bisection(double gamma, double t) const {
+double StateChange::bisection(double gamma, double t, bool exactSigns) const {
     double lo = 0.1, hi = 20 * sigma0_, mid = lo;
     if (!std::isfinite(hi) || !std::isfinite(gamma) || !std::isfinite(t))
         throw EngineError("the state equation has no finite interval to search");
+    double atLo = residual(lo, gamma, t);
     for (int i = 0; std::fabs(hi - lo) > 0.001 && std::fabs(hi - lo) > kRelativeTolerance * std::fabs(hi); ++i) {
         if (i == kBisectionSteps) throw EngineError("the state equation does not converge");
         mid = (hi + lo) / 2;
-        const double P = residual(lo, gamma, t) * residual(mid, gamma, t);
-        if (std::fabs(P - std::fabs(P)) <= 1e-6)
+        const double atMid = residual(mid, gamma, t);
+        // Signs taken as equal a little past zero: the search can step over the root there
+        // and end above it, as it always has.
+        const double P = atLo * atMid;
+        if (exactSigns ? P >= 0 : std::fabs(P - std::fabs(P)) <= 1e-6) {
             lo = mid;
-        else
+            atLo = atMid;
+        } else {
             hi = mid;
+        }
     }
     return mid;
 }
 
+double StateChange::stressFloor(double gamma, double t) const { return bisection(gamma, t, true); }
+
+double StateChange::lowerEndResidual(double gamma, double t) const { return residual(0.1, gamma, t); }
+
+bool StateChange::parabolicFrom(double gamma, double sigma) const {
+    const double s = L_ + 2 * sigma * dh_ / (gamma * L_);
+    const double u = gamma * s / (2 * sigma), w = gamma * (2 * L_ - s) / (2 * sigma);
+    // Hyperbolic functions small enough for rounding to stay far below the refinement's
+    // threshold of 0.001; they shrink as the stress grows.
+    if (!(std::fabs(u) < 20 && std::fabs(w) < 20)) return false;
+    return dh_ <= 0 || std::cosh(u) - std::cosh(w) - gamma * dh_ / sigma < 0.0005;
+}
+
 double StateChange::solve(double gamma, double t) const {
     const double L = L_, dh = dh_, S0 = S0_, E = E_, sigma0 = sigma0_;
-    double sigma = bisection(gamma, t);
+    double sigma = bisection(gamma, t, false);
     double s = L + 2 * sigma * dh / (gamma * L);
     const double stretch = 1 + alpha_ * (t - t0_);
-    auto F1 = [&](double sg, double sp) {
-        return std::sinh(gamma * sp / (2 * sg)) + std::sinh(gamma * (2 * L - sp) / (2 * sg)) -
-               stretch * (gamma * S0 / E + gamma * S0 / sg - sigma0 * gamma * S0 / (E * sg));
+    // The hyperbolic functions at the two equivalent half-spans of a point (σ, s), each
+    // computed once for the equations and their derivatives there.
+    struct At {
+        double sg, sp, su, sw, cu, cw;
     };
-    auto F2 = [&](double sg, double sp) {
-        return std::cosh(gamma * sp / (2 * sg)) - std::cosh(gamma * (2 * L - sp) / (2 * sg)) - gamma * dh / sg;
-    };
-    auto F1s = [&](double sg, double sp) {
-        return (std::cosh(gamma * sp / (2 * sg)) - std::cosh(gamma * (2 * L - sp) / (2 * sg))) * gamma / (2 * sg);
-    };
-    auto F1sigma = [&](double sg, double sp) {
+    auto at = [&](double sg, double sp) {
         const double u = gamma * sp / (2 * sg), w = gamma * (2 * L - sp) / (2 * sg);
-        return -std::cosh(u) * sp * gamma / (2 * sg * sg) - std::cosh(w) * (2 * L - sp) * gamma / (2 * sg * sg) -
+        return At{sg, sp, std::sinh(u), std::sinh(w), std::cosh(u), std::cosh(w)};
+    };
+    auto F1 = [&](const At& p) {
+        return p.su + p.sw - stretch * (gamma * S0 / E + gamma * S0 / p.sg - sigma0 * gamma * S0 / (E * p.sg));
+    };
+    auto F2 = [&](const At& p) { return p.cu - p.cw - gamma * dh / p.sg; };
+    auto F1s = [&](const At& p) { return (p.cu - p.cw) * gamma / (2 * p.sg); };
+    auto F1sigma = [&](const At& p) {
+        const double sg = p.sg, sp = p.sp;
+        return -p.cu * sp * gamma / (2 * sg * sg) - p.cw * (2 * L - sp) * gamma / (2 * sg * sg) -
                stretch * (sigma0 * gamma * S0 / (E * sg * sg) - gamma * S0 / (sg * sg));
     };
-    double f1 = F1(sigma, s), f2 = F2(sigma, s);
     // The parabolic solution stands when the catenary equations start out small or negative.
-    if (f1 < 0.001 || f2 < 0.001) return finiteOr(sigma, "conductor stress");
+    const double u0 = gamma * s / (2 * sigma), w0 = gamma * (2 * L - s) / (2 * sigma);
+    if (std::cosh(u0) - std::cosh(w0) - gamma * dh / sigma < 0.001) return finiteOr(sigma, "conductor stress");
+    At p = at(sigma, s);
+    if (F1(p) < 0.001) return finiteOr(sigma, "conductor stress");
     double dsigma = 1, ds = 1;
     auto moving = [&] {
         const double d = std::sqrt(dsigma * dsigma + ds * ds);
@@ -156,23 +181,23 @@ double StateChange::solve(double gamma, double t) const {
     };
     for (int i = 0; moving(); ++i) {
         if (i == kChangeStateSteps) throw EngineError("the state change does not converge");
-        const double u = gamma * s / (2 * sigma), w = gamma * (2 * L - s) / (2 * sigma);
-        const double F2s = (std::sinh(u) + std::sinh(w)) * gamma / (2 * sigma);
-        const double F2sigma = -std::sinh(u) * s * gamma / (2 * sigma * sigma) +
-                               std::sinh(w) * (2 * L - s) * gamma / (2 * sigma * sigma) + gamma * dh / (sigma * sigma);
-        f1 = F1(sigma, s);
-        f2 = F2(sigma, s);
-        const double f1s = F1s(sigma, s), f1sigma = F1sigma(sigma, s);
+        const double F2s = (p.su + p.sw) * gamma / (2 * sigma);
+        const double F2sigma = -p.su * s * gamma / (2 * sigma * sigma) +
+                               p.sw * (2 * L - s) * gamma / (2 * sigma * sigma) + gamma * dh / (sigma * sigma);
+        const double f1 = F1(p), f2 = F2(p);
+        const double f1s = F1s(p), f1sigma = F1sigma(p);
         const double step = (f2 - F2s * f1 / f1s) / (-F2sigma + (F2s / f1s) * f1sigma);
         // A floating-point failure ends the refinement with the stress reached so far.
         if (!std::isfinite(step)) break;
         dsigma = step;
         sigma += dsigma;
-        const double g1 = F1(sigma, s), g1s = F1s(sigma, s), g1sigma = F1sigma(sigma, s);
+        const At q = at(sigma, s);
+        const double g1 = F1(q), g1s = F1s(q), g1sigma = F1sigma(q);
         const double dstep = -(g1sigma * dsigma + g1) / g1s;
         if (!std::isfinite(dstep)) break;
         ds = dstep;
         s += ds;
+        p = at(sigma, s);
     }
     return finiteOr(sigma, "conductor stress");
 }

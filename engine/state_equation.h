@@ -38,9 +38,20 @@ public:
     StateChange(const model::TyConductor& c, double sigma0, double gamma0, double t0, double L, double dh);
     // Stress in the state (γ, t).
     double solve(double gamma, double t) const;
+    // The bisection of solve with an exact sign test: solve's parabolic stress never lies
+    // below it (solve's test takes signs as equal a little past zero, which can only move its
+    // interval up), and it never rises with t when αE > 0 and the residual at the lower end
+    // of the interval is positive (lowerEndResidual).
+    double stressFloor(double gamma, double t) const;
+    double lowerEndResidual(double gamma, double t) const;
+    // True when no stress from sigma up can leave the parabolic stress to the catenary
+    // refinement: the height equation at the parabolic lowest point is negative for a lower
+    // second support, and falls with the stress otherwise.
+    bool parabolicFrom(double gamma, double sigma) const;
+    double alphaE() const { return alpha_ * E_; }
 
 private:
-    double bisection(double gamma, double t) const;
+    double bisection(double gamma, double t, bool exactSigns) const;
     double residual(double sigma, double gamma, double t) const;
 
     double E_, alpha_;

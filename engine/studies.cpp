@@ -11,7 +11,7 @@
 
 #include "engine/error.h"
 #include "engine/heat_balance.h"
-#include "engine/line_report.h"
+#include "engine/parallel.h"
 #include "engine/weather.h"
 
 namespace engine {

@@ -27,6 +27,13 @@ inline bool withoutIce(const Weather& w) { return w.iceWall < 0.001f && w.iceDen
 // A state counts ice where wall and density both exceed 0.001.
 inline bool iced(const Weather& w) { return w.iceWall > 0.001f && w.iceDensity > 0.001f; }
 
+// The states of a span depend on the weather through its wind and ice (and, with ice,
+// its air temperature); two weathers alike in these give the same states.
+inline bool sameWindAndIce(const Weather& a, const Weather& b) {
+    return a.windSpeed == b.windSpeed && a.iceWall == b.iceWall && a.iceDensity == b.iceDensity &&
+           (!iced(a) || a.airTemp == b.airTemp);
+}
+
 // What a calculation changes in the design weather of every span; what it leaves unset
 // stays each span's own.
 struct WeatherChange {

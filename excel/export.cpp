@@ -169,32 +169,36 @@ FillResult fillLineSheet(const model::TyLine& source, Workbook& wb, Fill& f) {
         if (line.CableADTN != 0) wb.setText(8, col, floatText(line.CableADTN));
     }
 
-    // 5: the line at each air temperature.
-    std::vector<float> tvv(std::size_t(line.SpanCount) + 1);
-    for (int k = 1; k <= line.SpanCount; ++k) tvv[std::size_t(k)] = line.Spans[std::size_t(k)].Tvv;
+    // 5: the line at each air temperature, each calculation starting from the line as it
+    // stands here (the checks and fits of one do not carry over to the next).
+    if (f.progress.cancelled()) {
+        out.cancelled = true;
+        return out;
+    }
+    if (auto checks = measure::lineChecks(line, [&](const std::string& q) { return f.ask(q); }); checks.stopped) {
+        for (const auto& m : checks.messages) out.messages.push_back({m.text});
+        return out;
+    }
+    std::vector<engine::WeatherChange> weathers(std::size_t(L::kTemperatureCount));
+    for (int k = 0; k < L::kTemperatureCount; ++k)
+        weathers[std::size_t(k)].airTemp = double(static_cast<float>(L::temperatureOf(k)));
+    auto res = measure::lineCalculationAt(line, ctx, weathers, -1, f.settings.jobs, &f.progress);
+    if (res.at.cancelled) {
+        out.cancelled = true;
+        return out;
+    }
+    // A span the calculation rejects stops the export at the first temperature.
+    if (res.stopped || res.at.failedAt >= 0) {
+        for (const auto& m : res.messages) out.messages.push_back({m.text});
+        if (!res.stopped) out.messages.push_back({engine::kCalcErrorMessage});
+        return out;
+    }
     std::vector<Message> warnings;
+    for (const auto& m : res.messages) addOnce(warnings, {m.text});
+    if (!res.notice.empty()) addOnce(warnings, {res.notice});
+    f.progress.advance(calculationUnits(line));
     for (int k = 0; k < L::kTemperatureCount; ++k) {
-        if (f.progress.cancelled()) {
-            out.cancelled = true;
-            return out;
-        }
-        for (int i = 1; i <= line.SpanCount; ++i)
-            line.Spans[std::size_t(i)].Tvv = static_cast<float>(L::temperatureOf(k));
-        auto res = measure::lineCalculation(
-            line, ctx, [&](const std::string& q) { return f.ask(q); }, f.settings.jobs, &f.progress);
-        for (int i = 1; i <= line.SpanCount; ++i) line.Spans[std::size_t(i)].Tvv = tvv[std::size_t(i)];
-        if (res.report && res.report->cancelled) {
-            out.cancelled = true;
-            return out;
-        }
-        // A span the calculation rejects stops the export at the first temperature.
-        if (res.stopped || !res.report) {
-            for (const auto& m : res.messages) out.messages.push_back({m.text});
-            return out;
-        }
-        for (const auto& m : res.messages) addOnce(warnings, {m.text});
-        f.progress.advance(line.SpanCount);
-        const auto& t = res.report->totals;
+        const auto& t = res.at.totals[std::size_t(k)];
         const int col = L::kFirstTemperatureColumn + k;
         wb.setText(5, col, currentText(std::min(t.minLongTermCurrent, t.minClearanceCurrent)));
         wb.setText(6, col, currentText(std::min(t.minMaxCurrent, t.minClearanceCurrent)));
@@ -322,7 +326,13 @@ std::optional<Template> loadTemplate(const ExportSettings& s, const char* fileNa
     return std::nullopt;
 }
 
-bool save(const Workbook& wb, const std::filesystem::path& target, ExportResult& out) {
+bool save(const Workbook& wb, const std::filesystem::path& target, const ExportSettings& settings, ExportResult& out) {
+    // The last moment a cancel still leaves no workbook.
+    if (settings.progress && settings.progress->cancelled()) {
+        out.cancelled = true;
+        out.messages.clear();
+        return false;
+    }
     try {
         wb.save(target);
     } catch (const std::exception& e) {
@@ -368,7 +378,7 @@ ExportResult exportLine(model::TyLine& line, const engine::CalcContext& ctx, con
     auto tpl = loadTemplate(settings, kLineTemplate, out);
     if (!tpl) return out;
     Workbook wb = tpl->open();
-    if (!filled(CalculateAllLine(line, wb, ctx, settings), out) || !save(wb, target, out)) return out;
+    if (!filled(CalculateAllLine(line, wb, ctx, settings), out) || !save(wb, target, settings, out)) return out;
     if (!settings.sourceConditions) raiseWireCounts(line);
     return out;
 }
@@ -392,7 +402,7 @@ ExportResult exportLineMinimal(model::TyLine& line, const engine::CalcContext& c
         wb.setText(5, L::kMinimalFirstColumn + k, std::to_string(std::llrint(fill.values.emergency[i])));
     }
     wb.markFullRecalculation();
-    if (!save(wb, target, out)) return out;
+    if (!save(wb, target, settings, out)) return out;
     if (!settings.sourceConditions) raiseWireCounts(line);
     return out;
 }
@@ -423,7 +433,7 @@ ExportResult exportAllLines(model::LineSet& set, const engine::CalcContext& ctx,
     }
     progress.finish();
     summary.markFullRecalculation();
-    if (!save(summary, target, out)) return out;
+    if (!save(summary, target, settings, out)) return out;
     if (!settings.sourceConditions)
         for (int l = 1; l <= set.LineCount; ++l) raiseWireCounts(set.line(l));
     return out;

@@ -4,7 +4,10 @@
 // from the stored state), the line report, the permissible-temperature report, the series
 // and the sweep, each by one and by two measurements. The values are not checked first:
 // the engine must end on its own. A calculation may fail only with the engine's error, and
-// the engine's own reports never show "inf", "nan" or a number wider than its column.
+// the engine's own reports never show "inf", "nan" or a number wider than its column. The
+// clearance searches run checked against their literal steps: a difference throws; the line
+// at several weathers at once must be its separate calculations.
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,11 +37,47 @@ inline catalogs::ClearanceTables tables() {
 }
 
 struct Outcome {
-    int ended = 0;               // calculations that came back
-    int reports = 0;             // reports made
-    int engineErrors = 0;        // calculations that ended with the engine's error
-    bool unsoundReport = false;  // a report of the engine shows a number it must not
+    int ended = 0;                // calculations that came back
+    int reports = 0;              // reports made
+    int engineErrors = 0;         // calculations that ended with the engine's error
+    bool unsoundReport = false;   // a report of the engine shows a number it must not
+    bool weathersDiffer = false;  // the line at several weathers is not its separate calculations
 };
+
+// The line calculation at the design weather and three air temperatures at once, against a
+// calculation of its own for each: the same totals, and the same weather where one stops.
+inline bool sameAtWeathers(const model::TyLine& line, const engine::CalcContext& ctx) {
+    std::vector<engine::WeatherChange> weathers(1);
+    for (double T : {-20.0, 25.0, 45.0}) weathers.emplace_back().airTemp = T;
+    const auto all = measure::lineCalculationAt(line, ctx, weathers, -1, 1);
+    for (std::size_t k = 0; k < weathers.size(); ++k) {
+        model::TyLine copy = line;
+        if (weathers[k].airTemp)
+            for (int i = 1; i <= copy.SpanCount; ++i) copy.Spans[std::size_t(i)].Tvv = float(*weathers[k].airTemp);
+        const auto one = measure::lineCalculationCore(copy, ctx, 1);
+        auto texts = [](const std::vector<measure::Message>& ms) {
+            std::vector<std::string> out;
+            for (const auto& m : ms) out.push_back(m.text);
+            return out;
+        };
+        // Stopped by the checks: before any weather, the same messages.
+        if (all.stopped) return !one.report && texts(one.messages) == texts(all.messages);
+        if (!one.report) {
+            auto expected = texts(all.messages);
+            expected.push_back(engine::kCalcErrorMessage);
+            return all.at.failedAt == int(k) && texts(one.messages) == expected;
+        }
+        if (k >= all.at.totals.size()) return false;
+        const auto &a = all.at.totals[k], &b = one.report->totals;
+        auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+        if (!same(a.minClearanceCurrent, b.minClearanceCurrent) || !same(a.minMaxCurrent, b.minMaxCurrent) ||
+            !same(a.minLongTermCurrent, b.minLongTermCurrent) || !same(a.maxConductorTemp, b.maxConductorTemp) ||
+            a.minClearanceCurrentSpan != b.minClearanceCurrentSpan || a.minMaxCurrentSpan != b.minMaxCurrentSpan ||
+            a.maxConductorTempSpan != b.maxConductorTempSpan)
+            return false;
+    }
+    return all.at.failedAt < 0;
+}
 
 // Runs them all; false when the image is no line file (nothing to calculate).
 inline bool runAll(std::span<const std::uint8_t> image, Outcome& out) {
@@ -81,7 +120,7 @@ inline bool runAll(std::span<const std::uint8_t> image, Outcome& out) {
     };
     for (const auto& s : lines[1].Spans) engine::spanInputProblems(s, engine::kAllInputs);
     for (bool twoPoints : {false, true}) {
-        const engine::CalcContext ctx{&kTables, 70, twoPoints};
+        const engine::CalcContext ctx{&kTables, 70, twoPoints, engine::SearchMode::Checked};
         calculation([&] {
             model::TySpan s = line.Spans[1];
             flow(measure::spanCalculation(line, s, ctx, [](const std::string&) { return true; }));
@@ -95,6 +134,9 @@ inline bool runAll(std::span<const std::uint8_t> image, Outcome& out) {
             flow(measure::lineCalculationCore(copy, ctx, 1));
         });
         calculation([&] { sound(engine::permissibleTempReport(line, ctx, nullptr, 1)); });
+        calculation([&] {
+            if (!sameAtWeathers(line, ctx)) out.weathersDiffer = true;
+        });
     }
     calculation([&] {
         engine::SeriesSettings k;

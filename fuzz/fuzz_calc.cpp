@@ -1,7 +1,8 @@
 // The calculations on any line file that parses (fuzz/calc_driver.h). run.sh gives each
 // input a time limit, so an iteration that never ends is a finding; so is a crash, an
-// exception other than the engine's error, and a report of the engine showing "inf", "nan"
-// or a number wider than its column.
+// exception other than the engine's error, a report of the engine showing "inf", "nan" or a
+// number wider than its column, and the line at several weathers unlike its separate
+// calculations.
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,6 +11,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzcalc::Outcome out;
     fuzzcalc::runAll(std::span<const std::uint8_t>(data, size), out);
-    if (out.unsoundReport) std::abort();
+    if (out.unsoundReport || out.weathersDiffer) std::abort();
     return 0;
 }

@@ -90,7 +90,9 @@ SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpa
 
 bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx) {
     restoreTvF1(span);
-    measurementTemperature(span, 1);
+    // The quick initial state computes the latest measurement's conductor temperature
+    // itself: when that is the first one, once is enough.
+    if (ctx.twoPointMethod || engine::latestMeasurement(span) != 1) measurementTemperature(span, 1);
     return BitBtnRsNuClick2(span, ctx);
 }
 
@@ -171,6 +173,39 @@ LineFlowResult lineCalculationCore(model::TyLine& line, const engine::CalcContex
     }
     for (int k = 1; k <= line.SpanCount; ++k)
         engine::removeAutoProfilePoints(line.Spans[std::size_t(k)], added[std::size_t(k)]);
+    return out;
+}
+
+LineWeathersResult lineCalculationAt(const model::TyLine& line, const engine::CalcContext& ctx,
+                                     const std::vector<engine::WeatherChange>& weathers, int rowsOf, int jobs,
+                                     engine::Progress* progress) {
+    LineWeathersResult out;
+    model::TyLine copy = line;
+    for (int k = 1; k <= copy.SpanCount; ++k) {
+        engine::ProfileAdditions added;
+        if (auto refused = engine::rebuildGroundProfile(copy.Spans[std::size_t(k)], ctx.twoPointMethod, added))
+            out.messages.push_back({*refused});
+    }
+    try {
+        for (int k = 1; k <= copy.SpanCount; ++k)
+            if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, copy.Spans[std::size_t(k)]); !msg.empty()) {
+                out.messages.push_back({msg});
+                out.stopped = true;
+                return out;
+            }
+    } catch (const engine::EngineError&) {
+        out.messages.push_back({engine::kCalcErrorMessage});
+        out.stopped = true;
+        return out;
+    }
+    out.at = engine::lineAtWeathers(
+        copy, ctx,
+        [&](model::TySpan& s) {
+            if (!recomputeInitialState(s, ctx))
+                throw engine::EngineError("the latest measurement of span " + s.Nop1 + " - " + s.Nop2 + " has no sag");
+        },
+        weathers, rowsOf, jobs, progress);
+    out.notice = engine::undeterminedSpansMessage(copy, out.at.undeterminedSpans);
     return out;
 }
 

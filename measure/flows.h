@@ -73,6 +73,23 @@ LineFlowResult lineCalculationCore(model::TyLine& line, const engine::CalcContex
 LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs = 0,
                                engine::Progress* progress = nullptr);
 
+// The line calculation at several weathers at once (engine::lineAtWeathers) over a copy of
+// line, each weather as if the calculation ran on the line as stored with every span's
+// design weather changed: the profile upkeep and the measurement checks once, each span's
+// initial state recomputed once. messages: what came before the weathers (the profile's
+// refusals, a check that stopped it: stopped); notice: what each weather that goes
+// through adds (the spans whose stress is not determined). A weather that fails is a
+// calculation error (engine::kCalcErrorMessage).
+struct LineWeathersResult {
+    std::vector<Message> messages;
+    std::string notice;
+    bool stopped = false;
+    engine::LineAtWeathers at;
+};
+LineWeathersResult lineCalculationAt(const model::TyLine& line, const engine::CalcContext& ctx,
+                                     const std::vector<engine::WeatherChange>& weathers, int rowsOf = -1, int jobs = 0,
+                                     engine::Progress* progress = nullptr);
+
 // The three initial-state routines a line calculation runs for each span; false when the
 // latest measurement has no sag (the initial state is then left as it was).
 bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx);

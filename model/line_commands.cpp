@@ -12,15 +12,6 @@ std::filesystem::path lineFilePath(const std::filesystem::path& folder, const st
     return folder / name;
 }
 
-SaveOutcome SaveLineFile(const LineSet& set, const std::filesystem::path& fileName) {
-    std::error_code ec;
-    if (fileName.empty()) return SaveOutcome::NeedsNewFile;
-    auto folder = fileName.parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return SaveOutcome::NeedsNewFile;
-    WriteLineFile(fileName, set);
-    return SaveOutcome::Saved;
-}
-
 void NewLineFile(LineSet& set, const std::filesystem::path& fileName) {
     LineSet fresh;
     fresh.NewSpanConductor = set.NewSpanConductor;

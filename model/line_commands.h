@@ -17,11 +17,6 @@ inline constexpr const char* kDeleteQuestion = "Вы действительно 
 // folder ("..", "/" inside) so a list entry can never point elsewhere.
 std::filesystem::path lineFilePath(const std::filesystem::path& folder, const std::string& name);
 
-enum class SaveOutcome { Saved, NeedsNewFile };
-// Save: writes fileName when it is set and its folder exists; otherwise the caller shows
-// kSaveNeedsNewMessage and runs New.
-SaveOutcome SaveLineFile(const LineSet& set, const std::filesystem::path& fileName);
-
 // New: the line set becomes one default line and is written to fileName at once.
 void NewLineFile(LineSet& set, const std::filesystem::path& fileName);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/currents.h"
 #include "engine/heat_balance.h"
 #include "fixtures.h"
@@ -83,5 +85,72 @@ TEST(Currents, ObstacleAboveTheConductor) {
         EXPECT_EQ(r.current > 0, c.reportFindsCurrent);
         EXPECT_EQ(judgedObstacleClearance(s.Prep[2], -3, ObstacleRule::ReportDistance), c.reportFindsCurrent ? 3 : -3);
         EXPECT_EQ(judgedObstacleClearance(s.Prep[2], -3, ObstacleRule::Signed), -3);
+    }
+}
+
+TEST(Currents, SearchesFindWhatTheirLiteralStepsFind) {
+    // Spans whose searches end everywhere the steps can end: kept at every current, broken
+    // at zero current (the temperature walk, down to its floor or back to the limit), a
+    // crossed line above the conductor judged both ways, an inclined span with a ground
+    // profile, ice, a slack and a taut conductor; each at air temperatures from −40 to
+    // +45 °C and in three winds. The checked searches throw where they differ from the
+    // literal steps; the one object serves every weather of its wind and ice.
+    auto variant = [](int i) {
+        auto s = fixtures::span300();
+        switch (i) {
+            case 1:
+                s.Hpr1 = s.Hpr2 = 60;  // never broken
+                s.Pr.R20 = 0.001f;
+                break;
+            case 2:
+                s.Hpr1 = s.Hpr2 = 9;  // broken at zero current
+                break;
+            case 3:
+                s.Prep[2].Hprep = 30;  // a crossed line above the conductor
+                break;
+            case 4:
+                s.H2 = 95;  // inclined, over a profile
+                s.Hpr2 = 30;
+                s.Zem[1] = {118, 80};
+                s.Zem[2] = {112, 150};
+                s.Zem[3] = {104, 240};
+                break;
+            case 5:
+                s.Bgv = 1.5f;  // ice: no search
+                s.Gamma = 0.9f;
+                break;
+            case 6:
+                s.Si = 2.5f;  // slack
+                break;
+            case 7:
+                s.Si = 18;  // taut
+                s.Lpr = 620;
+                break;
+            default:
+                break;
+        }
+        return s;
+    };
+    for (int i = 0; i < 8; ++i) {
+        fixtures::Env e;
+        e.ctx.searches = SearchMode::Checked;
+        const auto s = variant(i);
+        for (double wind : {0.0, 0.6, 4.0}) {
+            Weather w = designWeather(s);
+            w.windSpeed = wind;
+            std::optional<SpanClearances> searches;
+            for (int T = -40; T <= 45; T += 5) {
+                w.airTemp = T;
+                // With ice the states hang on the air temperature too.
+                if (!searches || !sameWindAndIce(searches->mechanics(), w)) searches.emplace(e.line, s, w, e.ctx);
+                SpanClearances& c = *searches;
+                SCOPED_TRACE(testing::Message() << "variant " << i << ", wind " << wind << ", " << T << " °C");
+                EXPECT_NO_THROW(c.ground(w));
+                for (int k = 1; k <= s.PrepCount; ++k)
+                    for (auto rule : {ObstacleRule::Signed, ObstacleRule::ReportDistance})
+                        EXPECT_NO_THROW(c.obstacle(k, rule, w));
+                EXPECT_NO_THROW(c.current(w));
+            }
+        }
     }
 }

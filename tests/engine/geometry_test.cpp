@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 #include "engine/error.h"
 #include "engine/geometry.h"
@@ -65,6 +68,41 @@ TEST(Geometry, ProfileAndMidSpanElevation) {
     EXPECT_NEAR(clearanceAt(t, c, 0) - before, 5, 1e-9);
     EXPECT_GT(dip.minClearance, flat.minClearance);
     EXPECT_NE(dip.minClearancePos, 150);
+}
+
+TEST(Geometry, MinimumClearanceFromTheSamplesThatCanHoldIt) {
+    // Taut and slack catenaries, level and steep spans, over ground profiles in order, out
+    // of order, with repeated points and points beyond the span: the samples beside each
+    // tangent point give exactly what all 101 samples give.
+    std::mt19937 rng(7);
+    auto U = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    int sampled = 0;
+    for (int n = 0; n < 20000; ++n) {
+        model::TySpan s;
+        s.Lpr = float(n % 4 == 0 ? U(1, 60) : U(60, 1500));
+        s.Hpr1 = float(U(0, 60));
+        s.Hpr2 = float(U(0, 60));
+        s.H1 = float(n % 3 == 0 ? 0 : U(-50, 500));
+        s.H2 = float(n % 5 == 0 ? s.H1 : U(-50, 500));
+        float x = 0;
+        for (int i = 1, points = n % 11; i <= points; ++i) {
+            const int kind = (n + i) % 7;
+            x = kind == 0 ? float(U(-10, 1.2 * s.Lpr)) : kind == 1 ? x : x + float(U(0, s.Lpr / 4));
+            s.Zem[i] = {float(U(-30, 500)), x};
+        }
+        const double gamma = U(1e-4, 0.02), sigma = std::exp(U(std::log(0.1), std::log(200)));
+        Catenary c;
+        try {
+            c = Catenary::of(sigma, gamma, s.Lpr, suspensionDh(s));
+        } catch (const EngineError&) {
+            continue;
+        }
+        const MinClearance all = minClearanceOf(s, c, true), some = minClearanceOf(s, c);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(all.value), std::bit_cast<std::uint64_t>(some.value)) << n;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(all.pos), std::bit_cast<std::uint64_t>(some.pos)) << n;
+        ++sampled;
+    }
+    EXPECT_GT(sampled, 15000);
 }
 
 TEST(Geometry, UndeterminedStressComputesNothing) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "catalogs/catalogues.h"
 #include "excel/export.h"
 #include "excel/layout.h"
 #include "excel_test_util.h"
+#include "measure/flows.h"
 #include "model/files.h"
 #include "model/line_file.h"
 
@@ -127,6 +129,37 @@ TEST_F(ExportDemo, FailingBusRow) {
         for (const auto& m : r.messages) EXPECT_EQ(m.kind, excel::MessageKind::Error);
         EXPECT_FALSE(std::filesystem::exists(target()));
         EXPECT_EQ(image(), before);
+    }
+}
+
+// Each air temperature is a line calculation of the line as stored: what one calculation
+// does to its spans (the fit, a sea level the measurement check switches off) does not
+// reach the next. The line's currents are those of a fresh calculation at each temperature.
+TEST_F(ExportDemo, EachTemperatureStartsFromTheStoredLine) {
+    for (bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "sea level switched off by the check" : "demo line");
+        catalogs::OpenLineFile(set, kDemo, cats.conductors);
+        if (switched) {
+            line().Spans[2].UseSea = 1;
+            line().Spans[2].HseaMid = 5000;
+        }
+        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
+        Workbook wb = Workbook::open(target());
+        for (int k = 0; k < excel::layout::kTemperatureCount; ++k) {
+            model::TyLine copy = line();
+            excel::raiseWireCounts(copy);
+            for (int i = 1; i <= copy.SpanCount; ++i)
+                copy.Spans[std::size_t(i)].Tvv = float(excel::layout::temperatureOf(k));
+            const auto res = measure::lineCalculationCore(copy, ctx, 1);
+            ASSERT_TRUE(res.report);
+            const auto& t = res.report->totals;
+            const int col = excel::layout::kFirstTemperatureColumn + k;
+            SCOPED_TRACE(excel::layout::temperatureOf(k));
+            EXPECT_EQ(wb.cell(5, col).number, std::round(std::min(t.minLongTermCurrent, t.minClearanceCurrent)));
+            EXPECT_EQ(wb.cell(6, col).number, std::round(std::min(t.minMaxCurrent, t.minClearanceCurrent)));
+        }
+        std::filesystem::remove(target());
     }
 }
 

@@ -18,7 +18,8 @@ TEST(CalcCorpus, EveryCalculationOnTheFoundInputsEnds) {
         fuzzcalc::Outcome out;
         ASSERT_TRUE(fuzzcalc::runAll(bytes, out)) << e.path();
         EXPECT_FALSE(out.unsoundReport) << e.path();
-        EXPECT_EQ(out.ended, 10) << e.path();
+        EXPECT_FALSE(out.weathersDiffer) << e.path();
+        EXPECT_EQ(out.ended, 12) << e.path();
         if (e.path().filename() == "span.ksr") {
             EXPECT_EQ(out.engineErrors, 0);
         }

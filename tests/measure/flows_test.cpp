@@ -255,4 +255,80 @@ TEST(Flows, SeaLevelIsCheckedWheneverTheProfileUsesIt) {
     ASSERT_FALSE(lineRes.messages.empty());
     EXPECT_EQ(lineRes.messages.back().text, "не задан уровень моря в пролёте 12 - 13 по препятствию №1");
     for (int k = 1; k <= 2; ++k) EXPECT_EQ(line.Spans[std::size_t(k)].Zem, before.Spans[std::size_t(k)].Zem) << k;
+
+// The line calculation at several weathers at once gives each weather what a calculation of
+// its own gives on the line as stored with that weather written into every span: the
+// totals, the rows, and where one stops. The searches run checked against their literal
+// steps. The spans: the UseSea switches of the test above, a crossed line above the
+// conductor, a profile, ice, a slack one that no current keeps.
+TEST(Flows, SeveralWeathersAreSeparateCalculations) {
+    Env e;
+    e.ctx.searches = engine::SearchMode::Checked;
+    auto base = fixtures::span300();
+    base.Zem[1] = {121, 60};
+    base.Zem[2] = {base.HseaMid, base.Lpr / 2};
+    base.Zam[1] = measurement(46218.5, 14);
+    auto line = lineOf(base, 6);
+    line.Spans[1].UseSea = 1;
+    line.Spans[1].HseaMid = 130;
+    line.Spans[2].UseSea = 0;
+    line.Spans[2].Zam[1].Hmid = 24;
+    line.Spans[2].HseaMid = 110;
+    line.Spans[3].Prep[2].Hprep = 30;
+    line.Spans[4].Bgv = 1.5f;
+    line.Spans[4].Gamma = 0.9f;
+    line.Spans[5].Zam[1].Hmid = 6;
+    line.Spans[6].Zem[3] = {112, 250};
+    std::vector<engine::WeatherChange> weathers(1);
+    for (double T : {-20.0, 0.0, 25.0, 45.0}) {
+        engine::WeatherChange c;
+        c.airTemp = T;
+        weathers.push_back(c);
+    }
+    engine::WeatherChange windy;
+    windy.airTemp = 10;
+    windy.windSpeed = 6;
+    windy.current = 900;
+    weathers.push_back(windy);
+    for (bool stops : {false, true}) {
+        SCOPED_TRACE(stops ? "a current in the last weather whose heating cannot be followed" : "all go through");
+        if (stops) weathers.back().current = 1e7;
+        const auto stored = line;
+        const auto all = measure::lineCalculationAt(stored, e.ctx, weathers, 0, 2);
+        EXPECT_EQ(all.at.failedAt, stops ? int(weathers.size()) - 1 : -1);
+        ASSERT_FALSE(all.stopped);
+        for (std::size_t k = 0; k < weathers.size(); ++k) {
+            SCOPED_TRACE(k);
+            auto copy = stored;
+            for (int i = 1; i <= copy.SpanCount; ++i) {
+                auto& s = copy.Spans[std::size_t(i)];
+                const engine::Weather w = weathers[k].of(s);
+                s.Tvv = float(w.airTemp);
+                s.Vv = float(w.windSpeed);
+                s.Iv = float(w.current);
+            }
+            const auto one = measure::lineCalculationCore(copy, e.ctx, 1);
+            if (!one.report) {
+                EXPECT_EQ(all.at.failedAt, int(k));
+                break;
+            }
+            ASSERT_LT(int(k), int(all.at.totals.size()));
+            const auto& a = all.at.totals[k];
+            const auto& b = one.report->totals;
+            EXPECT_EQ(a.minClearanceCurrent, b.minClearanceCurrent);
+            EXPECT_EQ(a.minClearanceCurrentSpan, b.minClearanceCurrentSpan);
+            EXPECT_EQ(a.minMaxCurrent, b.minMaxCurrent);
+            EXPECT_EQ(a.minLongTermCurrent, b.minLongTermCurrent);
+            EXPECT_EQ(a.maxConductorTemp, b.maxConductorTemp);
+            EXPECT_EQ(a.maxConductorTempSpan, b.maxConductorTempSpan);
+            if (k == 0) {
+                ASSERT_EQ(all.at.rows.size(), one.report->rows.size());
+                for (std::size_t r = 0; r < all.at.rows.size(); ++r) {
+                    EXPECT_EQ(all.at.rows[r].Ip, one.report->rows[r].Ip) << r;
+                    EXPECT_EQ(all.at.rows[r].To, one.report->rows[r].To) << r;
+                    EXPECT_EQ(all.at.rows[r].red, one.report->rows[r].red) << r;
+                }
+            }
+        }
+    }
 }

@@ -196,13 +196,10 @@ TEST(LineFile, UnreadableFileNamesItself) {
     }
 }
 
-TEST(LineCommands, SaveNewDelete) {
+TEST(LineCommands, NewDelete) {
     TempDir dir;
     LineSet set = sample();
-    EXPECT_EQ(SaveLineFile(set, ""), SaveOutcome::NeedsNewFile);
-    EXPECT_EQ(SaveLineFile(set, dir.path / "gone" / "x.ksr"), SaveOutcome::NeedsNewFile);
-    EXPECT_EQ(SaveLineFile(set, dir.path / "x.ksr"), SaveOutcome::Saved);
-    EXPECT_EQ(readWholeFile(dir.path / "x.ksr"), serializeLineFile(set));
+    WriteLineFile(dir.path / "x.ksr", set);
 
     NewLineFile(set, dir.path / "Новый файл.ksr");
     EXPECT_EQ(set.LineCount, 1);
