@@ -215,10 +215,10 @@ void addRows(std::vector<ReportLine>& to, const model::TySpan& s, const std::vec
             const std::string obstacleText =
                 value(row.hasObstacle && row.heatedDetermined, "%6.2f", row.obstacleClearance);
             const std::string toText = row.hasObstacle ? permissibleTempText(row.To, s.Pr.TMax) : kMissing;
-            tail = format("%6s|%6s|%6s|  %6s  |%6s|  %6s  |%6s|",
-                          {value(st, "%6.2f", row.stress), value(st, "%6.0f", row.maxTension),
-                           value(st, "%6.2f", row.sagMid), value(st, "%6.2f", row.minClearance), obstacleText,
-                           permissibleTempText(row.Tg, s.Pr.TMax), toText});
+            tail = format(
+                "%6s|%6s|%6s|  %6s  |%6s|  %6s  |%6s|",
+                {value(st, "%6.2f", row.stress), value(st, "%6.0f", row.maxTension), value(st, "%6.2f", row.sagMid),
+                 value(st, "%6.2f", row.minClearance), obstacleText, permissibleTempText(row.Tg, s.Pr.TMax), toText});
         }
         to.push_back({head + tail, row.red ? Colour::Red : Colour::Black});
         to.push_back({lastSpan ? kClosing : kSeparator, Colour::Black});
@@ -457,11 +457,11 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
             else
                 texts[std::size_t(i)] =
                     "| " + format("%5s-%5s", {s.Nop1, s.Nop2}) +
-                    format("|%11.0f|%8s|%8s|%8.0f|%8s|",
-                           {row.Th, row.heatedDetermined ? format("%8.2f", {row.minClearance}) : kMissing,
-                            row.hasObstacle && row.heatedDetermined ? format("%8.2f", {row.obstacleClearance})
-                                                                    : kMissing,
-                            row.Tg, row.hasObstacle ? format("%8.0f", {row.To}) : kMissing});
+                    format(
+                        "|%11.0f|%8s|%8s|%8.0f|%8s|",
+                        {row.Th, row.heatedDetermined ? format("%8.2f", {row.minClearance}) : kMissing,
+                         row.hasObstacle && row.heatedDetermined ? format("%8.2f", {row.obstacleClearance}) : kMissing,
+                         row.Tg, row.hasObstacle ? format("%8.0f", {row.To}) : kMissing});
         } catch (const EngineError&) {
             unshown[std::size_t(i)] = std::current_exception();
         }

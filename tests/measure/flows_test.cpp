@@ -255,6 +255,7 @@ TEST(Flows, SeaLevelIsCheckedWheneverTheProfileUsesIt) {
     ASSERT_FALSE(lineRes.messages.empty());
     EXPECT_EQ(lineRes.messages.back().text, "не задан уровень моря в пролёте 12 - 13 по препятствию №1");
     for (int k = 1; k <= 2; ++k) EXPECT_EQ(line.Spans[std::size_t(k)].Zem, before.Spans[std::size_t(k)].Zem) << k;
+}
 
 // The line calculation at several weathers at once gives each weather what a calculation of
 // its own gives on the line as stored with that weather written into every span: the
