@@ -27,8 +27,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr StateOptions kObstacleOnly{.minClearance = false, .minClearancePos = true};
 
 bool sameWeather(const Weather& a, const Weather& b) {
-    return sameWindAndIce(a, b) && a.airTemp == b.airTemp && a.windAngle == b.windAngle && a.sky == b.sky &&
-           a.current == b.current;
+    return sameWindAndIce(a, b) && sameValue(a.airTemp, b.airTemp) && sameValue(a.windAngle, b.windAngle) &&
+           a.sky == b.sky && sameValue(a.current, b.current);
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ inline bool iced(const Weather& w) { return w.iceWall > 0.001f && w.iceDensity >
 
 // The states of a span depend on the weather through its wind and ice (and, with ice,
 // its air temperature); two weathers alike in these give the same states.
+// A value that is not a number counts as the same as itself.
+inline bool sameValue(double a, double b) { return a == b || (a != a && b != b); }
 inline bool sameWindAndIce(const Weather& a, const Weather& b) {
-    return a.windSpeed == b.windSpeed && a.iceWall == b.iceWall && a.iceDensity == b.iceDensity &&
-           (!iced(a) || a.airTemp == b.airTemp);
+    return sameValue(a.windSpeed, b.windSpeed) && sameValue(a.iceWall, b.iceWall) &&
+           sameValue(a.iceDensity, b.iceDensity) && (!iced(a) || sameValue(a.airTemp, b.airTemp));
 }
 
 // What a calculation changes in the design weather of every span; what it leaves unset
