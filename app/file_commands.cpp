@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/output_guard.h"
 #include "model/files.h"
 #include "model/line_commands.h"
 #include "model/line_file.h"
@@ -54,6 +55,16 @@ bool tryOpen(Session& s, Asker& asker, const std::filesystem::path& file) {
         asker.tell(e.what(), Box::Error);
         return false;
     }
+}
+
+// A line file may take the open file's place (that is a save), never that of another file the
+// program reads (a catalogue, ksr.cfg, a template).
+bool refusedAsLineFile(const Session& s, Asker& asker, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!s.openFile().empty() && std::filesystem::equivalent(file, s.openFile(), ec)) return false;
+    auto why = outputRefusal(s, file);
+    if (why) asker.tell(*why, Box::Error);
+    return why.has_value();
 }
 
 bool trySave(Session& s, Asker& asker, const std::filesystem::path& file) {
@@ -212,7 +223,7 @@ bool save(Session& s, Asker& asker) {
 
 bool saveAs(Session& s, Asker& asker) {
     auto name = asker.chooseLineFile(s.lineFolder(), false);
-    if (!name) return false;
+    if (!name || refusedAsLineFile(s, asker, *name)) return false;
     if (!trySave(s, asker, *name)) return false;
     rescanLineFolder(s);
     return true;
@@ -221,7 +232,7 @@ bool saveAs(Session& s, Asker& asker) {
 bool newFile(Session& s, Asker& asker) {
     if (!settleUnsavedChanges(s, asker)) return false;
     auto name = asker.chooseLineFile(s.lineFolder(), false);
-    if (!name) return false;
+    if (!name || refusedAsLineFile(s, asker, *name)) return false;
     if (!createFile(s, asker, *name)) return false;
     rescanLineFolder(s);
     return true;

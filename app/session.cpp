@@ -313,6 +313,10 @@ void Session::revertCatalogue(Document d) {
 void Session::scanFolder() {
     const auto dir = lineFolder();
     fileList = model::ScanLineFolder(dir.empty() ? std::filesystem::path("/") : dir);
+    // The list of files and its highlight are shown from here on.
+    Change c;
+    c.scope = Change::File;
+    notify(c);
 }
 
 bool Session::changedOnDisk() const {

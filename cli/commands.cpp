@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "app/calculations.h"
@@ -148,6 +149,17 @@ void saveIfAsked(const Options& o, app::Session& s) {
     if (o.has("save")) s.saveTo(s.openFile());
 }
 
+// --save and the painted --pdf document: the document goes in place after the line file is
+// saved, and the line file back as it was when the document cannot.
+void saveWithDocument(const Options& o, app::Session& s, PdfOutput* pdf) {
+    if (!pdf) return saveIfAsked(o, s);
+    std::optional<Restorable> lineFile;
+    if (o.has("save") && !s.openFile().empty()) lineFile.emplace(s.openFile());
+    saveIfAsked(o, s);
+    pdf->commit();
+    if (lineFile) lineFile->keep();
+}
+
 // With --save the command holds the line file's lock from reading to writing, so another
 // command saving the same file meanwhile cannot have its update lost.
 std::unique_ptr<model::LineFileLock> lockIfSaving(const Options& o) {
@@ -162,7 +174,7 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
     const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
     if (o.has("save")) checkTarget(*s, s->openFile(), {}, true);
-    const auto pdf = pdfTarget(o, *s);
+    const auto pdf = pdfOutput(o, *s);
     selectFromOptions(o, *s, true);
     const model::TySpan& span = *app::currentSpan(*s);
     s->twoPointMethod = twoPointMethod(o, span);
@@ -173,9 +185,8 @@ int cmdSpanReport(const std::vector<std::string>& args, std::ostream& out, std::
         printStop(res.messages, err);
         return kExitBadInput;
     }
-    // The document before the line file: a document that cannot be written leaves the file as it was.
-    if (pdf) writeSpanPdf(*pdf, app::spanReportHeading(*s), *res.report);
-    saveIfAsked(o, *s);
+    if (pdf) pdf->span(app::spanReportHeading(*s), *res.report);
+    saveWithDocument(o, *s, pdf.get());
     printOutcome(res.messages, err);
     const auto& rep = *res.report;
     if (o.has("json")) {
@@ -230,7 +241,7 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
     const auto lock = lockIfSaving(o);
     auto s = openSession(o, err);
     if (o.has("save")) checkTarget(*s, s->openFile(), {}, true);
-    const auto pdf = pdfTarget(o, *s);
+    const auto pdf = pdfOutput(o, *s);
     if (o.has("curves") && !pdf) throw UsageError("--curves goes with --pdf");
     selectFromOptions(o, *s, false);
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
@@ -256,9 +267,9 @@ int cmdLineReport(const std::vector<std::string>& args, std::ostream& out, std::
             }
             currents = c.temperatures;
         }
-        writeLinePdf(*pdf, app::lineReportHeading(*s, rep), *app::currentLine(*s), rep, currents);
+        pdf->line(app::lineReportHeading(*s, rep), *app::currentLine(*s), rep, currents);
     }
-    saveIfAsked(o, *s);
+    saveWithDocument(o, *s, pdf.get());
     printOutcome(res.messages, err);
     if (!o.has("json")) {
         printReport(rep.report, out, stdoutIsTerminal(out));
@@ -332,20 +343,23 @@ int cmdTempReport(const std::vector<std::string>& args, std::ostream& out, std::
     if (o.has("all") == o.has("line")) throw UsageError("temp-report needs either --line N or --all");
     const std::filesystem::path file = o.value("out").value_or("ksrras.txt");
     checkTarget(*s, file);
-    const auto pdf = pdfTarget(o, *s, std::span(&file, 1));
+    const auto pdf = pdfOutput(o, *s, std::span(&file, 1));
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
     if (!o.has("all")) selectFromOptions(o, *s, false);
+    // The report file goes back as it was when the document then fails.
+    std::optional<Restorable> report;
+    if (pdf) report.emplace(file);
     app::InPlaceWorker worker;
     auto r = app::permissibleTemperatures(*s, worker, o.has("all"), file, jobs);
     if (!r.error.empty()) throw model::FileError(r.error);
-    if (!r.report) {
-        // No lines: the file is made empty as the window would.
-        app::writeReportFile(file, {});
-        if (pdf) writeTextPdf(*pdf, app::tempReportHeading(*s, o.has("all")), {});
-        return kExitOk;
+    // No lines: the file is made empty as the window would.
+    if (!r.report) app::writeReportFile(file, {});
+    if (pdf) {
+        pdf->text(app::tempReportHeading(*s, o.has("all")), r.report ? *r.report : engine::Report{});
+        pdf->commit();
+        report->keep();
     }
-    if (pdf) writeTextPdf(*pdf, app::tempReportHeading(*s, o.has("all")), *r.report);
-    printReportFile(*r.report, out);
+    if (r.report) printReportFile(*r.report, out);
     return kExitOk;
 }
 
@@ -376,8 +390,10 @@ int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostre
     selectFromOptions(o, *s, true);
     const std::filesystem::path file = o.value("out").value_or("111.txt");
     checkTarget(*s, file);
-    const auto pdf = pdfTarget(o, *s, std::span(&file, 1));
+    const auto pdf = pdfOutput(o, *s, std::span(&file, 1));
     const int jobs = o.integer("jobs", 1, 1024).value_or(0);
+    std::optional<Restorable> table;
+    if (pdf) table.emplace(file);
     app::InPlaceWorker worker;
     app::StudyFile r;
     engine::SeriesSettings k;
@@ -397,7 +413,11 @@ int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostre
         k.dI = step("di");
         r = app::calculationSeries(*s, k, file, worker, jobs);
     }
-    if (pdf) writeStudyPdf(*pdf, sweep ? app::sweepHeading(*s) : app::seriesHeading(*s, k), r.bytes);
+    if (pdf) {
+        pdf->study(sweep ? app::sweepHeading(*s) : app::seriesHeading(*s, k), r.bytes);
+        pdf->commit();
+        table->keep();
+    }
     printCp1251(r.bytes, out);
     return kExitOk;
 }

@@ -1,13 +1,15 @@
 #include "cli/pdf_output.h"
 
+#include <system_error>
+
 #include "cli/session.h"
 #include "model/files.h"
 
 #ifdef KSR_PDF
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <cstdio>
-#include <memory>
 
 #include "print/document.h"
 #include "print/printer.h"
@@ -15,18 +17,7 @@
 
 namespace cli {
 
-std::optional<std::filesystem::path> pdfTarget(const Options& o, const app::Session& s,
-                                               std::span<const std::filesystem::path> extra) {
-    const auto target = o.value("pdf");
-    if (!target) return std::nullopt;
-#ifndef KSR_PDF
-    throw UsageError("--pdf: this ksr was built without Qt 6 Gui and writes no PDF");
-#endif
-    if (target->empty()) throw UsageError("--pdf needs a file name");
-    const std::filesystem::path path = *target;
-    checkTarget(s, path, extra);
-    return path;
-}
+namespace fs = std::filesystem;
 
 #ifdef KSR_PDF
 
@@ -60,45 +51,107 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
-void save(const std::filesystem::path& target, const print::Document& d) {
-    QString why;
-    if (!print::savePdf(d, QString::fromStdString(target.string()), print::PrintFont{}, &why))
-        throw model::FileError("cannot write " + target.string() + ": " + why.toStdString());
-}
-
 }  // namespace
 
-void writeSpanPdf(const std::filesystem::path& target, const app::ReportHeading& h, const engine::SpanReport& r) {
-    HeadlessGui gui;
-    save(target, print::spanDocument(h, r));
+struct PdfOutput::File {
+    fs::path target;
+    QSaveFile file;
+    bool painted = false;
+    explicit File(const fs::path& t) : target(t), file(QString::fromStdString(t.string())) {}
+
+    void paint(const print::Document& d) {
+        HeadlessGui gui;
+        if (print::writePdf(d, file, print::PrintFont{}).pages < 1)
+            throw model::FileError("cannot write " + target.string() + ": the pages of the document could not be made");
+        painted = true;
+    }
+};
+
+PdfOutput::PdfOutput(const fs::path& target) : file_(std::make_unique<File>(target)) {
+    if (!file_->file.open(QIODevice::WriteOnly))
+        throw model::FileError("cannot write " + target.string() + ": " + file_->file.errorString().toStdString());
 }
 
-void writeLinePdf(const std::filesystem::path& target, const app::ReportHeading& h, const model::TyLine& line,
-                  const engine::LineReport& r, const std::vector<app::CurvePoint>& currents) {
-    HeadlessGui gui;
+// A document never committed leaves no temporary behind and the target as it was.
+PdfOutput::~PdfOutput() {
+    if (file_ && file_->file.isOpen()) file_->file.cancelWriting();
+}
+
+void PdfOutput::span(const app::ReportHeading& h, const engine::SpanReport& r) {
+    file_->paint(print::spanDocument(h, r));
+}
+
+void PdfOutput::line(const app::ReportHeading& h, const model::TyLine& line, const engine::LineReport& r,
+                     const std::vector<app::CurvePoint>& currents) {
     print::LinePlotsData plots = print::linePlotsData(line, r);
     plots.currents = currents;
-    save(target, print::lineDocument(h, r.report, plots));
+    file_->paint(print::lineDocument(h, r.report, plots));
 }
 
-void writeTextPdf(const std::filesystem::path& target, const app::ReportHeading& h, const engine::Report& r) {
-    HeadlessGui gui;
-    save(target, print::textDocument(h, r));
+void PdfOutput::text(const app::ReportHeading& h, const engine::Report& r) { file_->paint(print::textDocument(h, r)); }
+
+void PdfOutput::study(const app::ReportHeading& h, std::string bytes) {
+    file_->paint(print::studyDocument(h, std::move(bytes)));
 }
 
-void writeStudyPdf(const std::filesystem::path& target, const app::ReportHeading& h, std::string bytes) {
-    HeadlessGui gui;
-    save(target, print::studyDocument(h, std::move(bytes)));
+void PdfOutput::commit() {
+    if (!file_->painted || !file_->file.commit())
+        throw model::FileError("cannot write " + file_->target.string() + ": " +
+                               file_->file.errorString().toStdString());
 }
 
 #else
 
-void writeSpanPdf(const std::filesystem::path&, const app::ReportHeading&, const engine::SpanReport&) {}
-void writeLinePdf(const std::filesystem::path&, const app::ReportHeading&, const model::TyLine&,
-                  const engine::LineReport&, const std::vector<app::CurvePoint>&) {}
-void writeTextPdf(const std::filesystem::path&, const app::ReportHeading&, const engine::Report&) {}
-void writeStudyPdf(const std::filesystem::path&, const app::ReportHeading&, std::string) {}
+struct PdfOutput::File {};
+PdfOutput::PdfOutput(const fs::path&) {}
+PdfOutput::~PdfOutput() = default;
+void PdfOutput::span(const app::ReportHeading&, const engine::SpanReport&) {}
+void PdfOutput::line(const app::ReportHeading&, const model::TyLine&, const engine::LineReport&,
+                     const std::vector<app::CurvePoint>&) {}
+void PdfOutput::text(const app::ReportHeading&, const engine::Report&) {}
+void PdfOutput::study(const app::ReportHeading&, std::string) {}
+void PdfOutput::commit() {}
 
 #endif
+
+std::unique_ptr<PdfOutput> pdfOutput(const Options& o, const app::Session& s, std::span<const fs::path> extra) {
+    const auto target = o.value("pdf");
+    if (!target) return nullptr;
+#ifndef KSR_PDF
+    throw UsageError("--pdf: this ksr was built without Qt 6 Gui and writes no PDF");
+#endif
+    if (target->empty()) throw UsageError("--pdf needs a file name");
+    const fs::path path = *target;
+    checkTarget(s, path, extra);
+    return std::make_unique<PdfOutput>(path);
+}
+
+Restorable::Restorable(fs::path file) : file_(std::move(file)) {
+    std::error_code ec;
+    existed_ = fs::exists(fs::symlink_status(file_, ec));
+    if (!existed_) return;
+    aside_ = file_.parent_path() / ("." + file_.filename().string() + ".ksr-old");
+    fs::remove(aside_, ec);
+    // Files are replaced by a rename, so a second name keeps the old contents; a copy where
+    // the file system has no links.
+    fs::create_hard_link(file_, aside_, ec);
+    if (ec && !fs::copy_file(file_, aside_, fs::copy_options::overwrite_existing, ec))
+        throw model::FileError("cannot keep a copy of " + file_.string() + ": " + ec.message());
+}
+
+Restorable::~Restorable() {
+    std::error_code ec;
+    if (kept_) return;
+    if (existed_)
+        fs::rename(aside_, file_, ec);
+    else
+        fs::remove(file_, ec);
+}
+
+void Restorable::keep() {
+    kept_ = true;
+    std::error_code ec;
+    if (existed_) fs::remove(aside_, ec);
+}
 
 }  // namespace cli

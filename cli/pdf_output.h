@@ -1,9 +1,10 @@
 #pragma once
 // --pdf OUT.pdf of the report commands: the printed document of the report, made without a
-// display. The target is checked with the command's other written targets before anything
-// is computed, and written atomically once the report is made.
+// display. The target is checked with the command's other written targets and its file is
+// opened beside it before anything is computed; the document goes in place only when the
+// command has written everything else, and a command that fails leaves every file as it was.
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,18 +19,51 @@
 
 namespace cli {
 
-// The --pdf target, refused as checkTarget refuses (and when it is one of extra, the
-// command's own outputs); none without --pdf.
-std::optional<std::filesystem::path> pdfTarget(const Options& o, const app::Session& s,
-                                               std::span<const std::filesystem::path> extra = {});
+// The document of a command, painted into a temporary file beside its target; the target is
+// replaced by commit() and never touched when the command stops before.
+class PdfOutput {
+public:
+    // model::FileError when the target's folder cannot take the file.
+    explicit PdfOutput(const std::filesystem::path& target);
+    ~PdfOutput();
+    PdfOutput(const PdfOutput&) = delete;
+    PdfOutput& operator=(const PdfOutput&) = delete;
 
-// Each writes the whole document or nothing; model::FileError when it cannot.
-void writeSpanPdf(const std::filesystem::path& target, const app::ReportHeading& h, const engine::SpanReport& r);
-// currents: the line's currents against air temperature (--curves), or none.
-void writeLinePdf(const std::filesystem::path& target, const app::ReportHeading& h, const model::TyLine& line,
-                  const engine::LineReport& r, const std::vector<app::CurvePoint>& currents);
-void writeTextPdf(const std::filesystem::path& target, const app::ReportHeading& h, const engine::Report& r);
-// A study table as its file holds it (CP1251, CR LF).
-void writeStudyPdf(const std::filesystem::path& target, const app::ReportHeading& h, std::string bytes);
+    // Each paints the whole document; model::FileError when it cannot.
+    void span(const app::ReportHeading& h, const engine::SpanReport& r);
+    // currents: the line's currents against air temperature (--curves), or none.
+    void line(const app::ReportHeading& h, const model::TyLine& line, const engine::LineReport& r,
+              const std::vector<app::CurvePoint>& currents);
+    void text(const app::ReportHeading& h, const engine::Report& r);
+    // A study table as its file holds it (CP1251, CR LF).
+    void study(const app::ReportHeading& h, std::string bytes);
+    // The painted document in place of the target; model::FileError when it cannot be.
+    void commit();
+
+private:
+    struct File;
+    std::unique_ptr<File> file_;
+};
+
+// The --pdf document, refused as checkTarget refuses (and when it is one of extra, the
+// command's own outputs) and opened; none without --pdf.
+std::unique_ptr<PdfOutput> pdfOutput(const Options& o, const app::Session& s,
+                                     std::span<const std::filesystem::path> extra = {});
+
+// A file the command is about to replace, put back as it was (or removed when it did not
+// exist) unless kept: the report file of a command whose document then fails, the line file
+// of --save when its document cannot be put in place.
+class Restorable {
+public:
+    explicit Restorable(std::filesystem::path file);
+    ~Restorable();
+    Restorable(const Restorable&) = delete;
+    Restorable& operator=(const Restorable&) = delete;
+    void keep();
+
+private:
+    std::filesystem::path file_, aside_;
+    bool existed_ = false, kept_ = false;
+};
 
 }  // namespace cli

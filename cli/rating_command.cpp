@@ -58,12 +58,13 @@ void jsonRows(const app::RatingResult& r, std::ostream& out) {
     }
     j.endArray();
     out << text;
+    if (text.empty() || text.back() != '\n') out << "\n";
 }
 
 // What a dispatcher reads first: how many steps, how many over the limit, the smallest
 // permissible current and when, against the design conditions.
 void summary(const app::LineRating& l, std::ostream& err) {
-    err << "ВЛ " << l.title << ": " << l.steps.size() << " steps";
+    err << "ВЛ " << l.title << ": " << l.steps.size() << (l.steps.size() == 1 ? " step" : " steps");
     if (l.hasLoad) err << ", " << l.overLimit << " over the limit";
     if (l.lowest >= 0) {
         const auto& row = l.steps[std::size_t(l.lowest)];

@@ -34,6 +34,8 @@ int obstaclePoints(const model::TySpan& span) {
 std::optional<std::string> rebuildGroundProfile(model::TySpan& span, bool twoPointMethod, ProfileAdditions& added) {
     added.points.clear();
     if (!span.UseSea) return std::nullopt;
+    if (!twoPointMethod && !hasMidSpanElevation(span)) throw SeaLevelMissing(0);
+    if (int k = firstObstacleWithoutElevation(span); k > 0) throw SeaLevelMissing(k);
     const int n = model::profileCount(span);
     const int m = obstaclePoints(span);
     model::ZemPoint meas[2];

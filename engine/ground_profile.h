@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/error.h"
 #include "model/records.h"
 
 namespace engine {
@@ -19,9 +20,21 @@ struct ProfileAdditions {
     std::vector<model::ZemPoint> points;
 };
 
+// A height above sea level the profile needs is not given (0): the ground there would be taken
+// for 0 m above sea level, so no calculation goes on with it. obstacle: its number, 0 for the
+// mid-span measurement.
+class SeaLevelMissing : public EngineError {
+public:
+    explicit SeaLevelMissing(int obstacleNo)
+        : EngineError("no height above sea level for the profile"), obstacle(obstacleNo) {}
+    int obstacle;
+};
+
 // Adds the obstacle points and the measurement point(s) of the method to the profile when
 // the span uses heights above sea level, and sorts it by distance. Returns the limit
 // message when they do not fit (the profile is then unchanged and nothing is recorded).
+// Throws SeaLevelMissing, the profile unchanged, when a point to add has no height above
+// sea level; the heights are checked whenever the profile is built, whatever checks ran before.
 std::optional<std::string> rebuildGroundProfile(model::TySpan& span, bool twoPointMethod, ProfileAdditions& added);
 // Removes exactly the recorded points, one occurrence each, whatever the span's flags are
 // by now, and closes the gaps; with nothing recorded the profile is left alone.

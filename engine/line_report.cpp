@@ -114,6 +114,7 @@ std::vector<LineRow> rowsAt(const model::TyLine& line, const model::TySpan& stor
         }
         SpanState atEnd;
         rowState(cleaned, w, j, heated.stateTemp, atEnd);
+        r.heatedDetermined = atEnd.determined;
         r.Th = heated.end;
         r.obstacleClearance =
             judgedObstacleClearance(cleaned.Prep[j], atEnd.obstacleClearance, ObstacleRule::ReportDistance);
@@ -122,6 +123,7 @@ std::vector<LineRow> rowsAt(const model::TyLine& line, const model::TySpan& stor
         r.Tc = Tc;
         SpanState st;
         rowState(cleaned, w, j, r.Tc, st);
+        r.stateDetermined = st.determined;
         r.stress = st.stress;
         r.maxTension = st.maxTension;
         r.sagMid = st.sagMid;
@@ -207,11 +209,16 @@ void addRows(std::vector<ReportLine>& to, const model::TySpan& s, const std::vec
             tail = format("%6s|%6s|%6s|  %6s  |%6s|  %6s  |%6s|",
                           {kMissing, kMissing, kMissing, kMissing, kMissing, kMissing, kMissing});
         } else {
-            const std::string obstacleText = row.hasObstacle ? format("%6.2f", {row.obstacleClearance}) : kMissing;
+            // A value of a state that does not exist is not printed as 0.
+            auto value = [](bool exists, const char* f, double v) { return exists ? format(f, {v}) : kMissing; };
+            const bool st = row.stateDetermined;
+            const std::string obstacleText =
+                value(row.hasObstacle && row.heatedDetermined, "%6.2f", row.obstacleClearance);
             const std::string toText = row.hasObstacle ? permissibleTempText(row.To, s.Pr.TMax) : kMissing;
-            tail = format("%6.2f|%6.0f|%6.2f|  %6.2f  |%6s|  %6s  |%6s|",
-                          {row.stress, row.maxTension, row.sagMid, row.minClearance, obstacleText,
-                           permissibleTempText(row.Tg, s.Pr.TMax), toText});
+            tail = format(
+                "%6s|%6s|%6s|  %6s  |%6s|  %6s  |%6s|",
+                {value(st, "%6.2f", row.stress), value(st, "%6.0f", row.maxTension), value(st, "%6.2f", row.sagMid),
+                 value(st, "%6.2f", row.minClearance), obstacleText, permissibleTempText(row.Tg, s.Pr.TMax), toText});
         }
         to.push_back({head + tail, row.red ? Colour::Red : Colour::Black});
         to.push_back({lastSpan ? kClosing : kSeparator, Colour::Black});
@@ -446,6 +453,7 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
             row.Tg = clearances.ground(w).conductorTemp;
             row.hasObstacle = s.Prep[1].Lprep > 0.1f;
             if (row.hasObstacle) row.To = clearances.obstacle(1, ObstacleRule::Signed, w).conductorTemp;
+            row.heatedDetermined = st.determined;
             row.minClearance = st.minClearance;
             row.obstacleClearance = st.obstacleClearance;
         }
@@ -456,11 +464,13 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
                     "| " + format("%5s-%5s", {s.Nop1, s.Nop2}) +
                     format("|%11.0f|%8s|%8s|%8s|%8s|", {row.Th, kMissing, kMissing, kMissing, kMissing});
             else
-                texts[std::size_t(i)] = "| " + format("%5s-%5s", {s.Nop1, s.Nop2}) +
-                                        format("|%11.0f|%8.2f|%8s|%8.0f|%8s|",
-                                               {row.Th, row.minClearance,
-                                                row.hasObstacle ? format("%8.2f", {row.obstacleClearance}) : "    - ",
-                                                row.Tg, row.hasObstacle ? format("%8.0f", {row.To}) : "    - "});
+                texts[std::size_t(i)] =
+                    "| " + format("%5s-%5s", {s.Nop1, s.Nop2}) +
+                    format(
+                        "|%11.0f|%8s|%8s|%8.0f|%8s|",
+                        {row.Th, row.heatedDetermined ? format("%8.2f", {row.minClearance}) : kMissing,
+                         row.hasObstacle && row.heatedDetermined ? format("%8.2f", {row.obstacleClearance}) : kMissing,
+                         row.Tg, row.hasObstacle ? format("%8.0f", {row.To}) : kMissing});
         } catch (const EngineError&) {
             unshown[std::size_t(i)] = std::current_exception();
         }

@@ -26,6 +26,9 @@ struct LineRow {
     double stress = 0, maxTension = 0, sagMid = 0, minClearance = 0;
     double obstacleClearance = 0;  // clearance at the end of the heating curve, as the reports judge it
     bool stressDetermined = true;  // false: the span's geometry could not be computed
+    // False where the state equation gives no positive stress: at the conductor temperature
+    // (stress, tension, sag, smallest clearance), at the end of the heating curve (obstacle clearance).
+    bool stateDetermined = true, heatedDetermined = true;
     bool red = false;
     // Why the row is red (with an undetermined stress it is red for that alone): the ground
     // clearance (no current keeps it, or the smallest clearance is below the permissible
@@ -84,6 +87,7 @@ struct TempRow {
     int span = 0;
     bool hasObstacle = false;
     bool stressDetermined = true;
+    bool heatedDetermined = true;  // false: no positive stress at the heated temperature Th
     double Th = 0, minClearance = 0, obstacleClearance = 0, Tg = 0, To = 0;
 };
 // The block of one line in "ksrras.txt".

@@ -177,6 +177,7 @@ std::optional<Catenary> SpanCalc::catenaryAt(double t) const {
 }
 
 void SpanCalc::compute(int k, double t, SpanState& out, StateOptions options) const {
+    out.determined = false;
     if (!ready_) return;
     const double sigma = stressAt(t);
     if (!(sigma > 0)) return;
@@ -184,6 +185,7 @@ void SpanCalc::compute(int k, double t, SpanState& out, StateOptions options) co
 }
 
 void SpanCalc::computeAt(int k, double sigma, SpanState& out, StateOptions options) const {
+    out.determined = true;
     const Catenary c = Catenary::of(sigma, gamma_, L_, dh_);
     const double F = loadSection(span_.Pr);
     out.stress = c.sigma;

@@ -20,6 +20,9 @@ struct SpanState {
     double minClearancePos = 0;    // from the first support, m
     double midClearance = 0;       // m (drawing only)
     double obstacleClearance = 0;  // m
+    // False when the state equation gave no positive stress at the last temperature asked:
+    // the values above are then those of an earlier call, or zero.
+    bool determined = false;
 };
 
 // What a state calculation works out besides the catenary: the 101-point scan for the

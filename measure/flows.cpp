@@ -1,5 +1,7 @@
 #include "measure/flows.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/error.h"
@@ -16,15 +18,30 @@ namespace {
 // the user's points whatever happens.
 template <class Body>
 void withProfile(model::TySpan& span, const engine::CalcContext& ctx, SpanFlowResult& out, Body body) {
-    engine::GroundProfileScope profile(span, ctx.twoPointMethod);
-    if (profile.refused()) out.messages.push_back({*profile.refused()});
     try {
+        engine::GroundProfileScope profile(span, ctx.twoPointMethod);
+        if (profile.refused()) out.messages.push_back({*profile.refused()});
         body();
+    } catch (const engine::SeaLevelMissing& e) {
+        // The measurement check may have switched heights above sea level on since the first checks.
+        out.messages.push_back(
+            {e.obstacle ? kNoObstacleSeaLevel + std::to_string(e.obstacle) : std::string(kNoMidSpanSeaLevel)});
+        out.stopped = true;
+        out.report.reset();
     } catch (const engine::EngineError&) {
         out.messages.push_back({engine::kCalcErrorMessage});
         out.stopped = true;
         out.report.reset();
     }
+}
+
+// Where a span that uses heights above sea level lacks one its profile needs, as the line
+// messages say it; none when the profile can be built.
+std::optional<std::string> seaLevelGap(const model::TySpan& s, bool twoPointMethod) {
+    if (!s.UseSea) return std::nullopt;
+    if (!twoPointMethod && !engine::hasMidSpanElevation(s)) return std::string(" по замеру в середине пролёта");
+    if (int n = engine::firstObstacleWithoutElevation(s); n > 0) return " по препятствию №" + std::to_string(n);
+    return std::nullopt;
 }
 
 void report(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx, SpanFlowResult& out) {
@@ -113,17 +130,30 @@ LineFlowResult lineCalculationCore(model::TyLine& line, const engine::CalcContex
     LineFlowResult out;
     // The points added to each span's profile, taken out again on every way out.
     std::vector<engine::ProfileAdditions> added(std::size_t(line.SpanCount) + 1);
-    for (int k = 1; k <= line.SpanCount; ++k) {
-        auto refused =
-            engine::rebuildGroundProfile(line.Spans[std::size_t(k)], ctx.twoPointMethod, added[std::size_t(k)]);
-        if (refused) out.messages.push_back({*refused});
-    }
     try {
-        for (int k = 1; k <= line.SpanCount && !out.stopped; ++k)
-            if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, line.Spans[std::size_t(k)]); !msg.empty()) {
-                out.messages.push_back({msg});
+        for (int k = 1; k <= line.SpanCount && !out.stopped; ++k) {
+            model::TySpan& s = line.Spans[std::size_t(k)];
+            try {
+                auto refused = engine::rebuildGroundProfile(s, ctx.twoPointMethod, added[std::size_t(k)]);
+                if (refused) out.messages.push_back({*refused});
+            } catch (const engine::SeaLevelMissing& e) {
+                out.messages.push_back({kLineNoMidSpanSeaLevel + s.Nop1 + " - " + s.Nop2 +
+                                        (e.obstacle ? " по препятствию №" + std::to_string(e.obstacle)
+                                                    : std::string(" по замеру в середине пролёта"))});
                 out.stopped = true;
             }
+        }
+        for (int k = 1; k <= line.SpanCount && !out.stopped; ++k) {
+            model::TySpan& s = line.Spans[std::size_t(k)];
+            if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, s); !msg.empty()) {
+                out.messages.push_back({msg});
+                out.stopped = true;
+            } else if (auto gap = seaLevelGap(s, ctx.twoPointMethod)) {
+                // The check may have switched heights above sea level on.
+                out.messages.push_back({kLineNoMidSpanSeaLevel + s.Nop1 + " - " + s.Nop2 + *gap});
+                out.stopped = true;
+            }
+        }
         if (!out.stopped) {
             out.report = engine::lineResultsReport(
                 line, ctx,

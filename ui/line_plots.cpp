@@ -113,11 +113,12 @@ LinePlots::LinePlots(QWidget* parent) : QWidget(parent) {
     });
     for (QCustomPlot* p : {currents_, spans_}) {
         p->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(p, &QWidget::customContextMenuRequested, p, [p](const QPoint& pos) {
+        connect(p, &QWidget::customContextMenuRequested, p, [this, p](const QPoint& pos) {
             QMenu menu(p);
             addExportActions(menu, *p,
                              p->objectName() == "PlotCurrents" ? QStringLiteral("Допустимые токи ВЛ")
-                                                               : QStringLiteral("Токи пролетов"));
+                                                               : QStringLiteral("Токи пролетов"),
+                             guard_);
             menu.exec(p->mapToGlobal(pos));
         });
     }

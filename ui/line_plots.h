@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/curves.h"
+#include "ui/plot_export.h"
 
 class QCustomPlot;
 class QCPGraph;
@@ -20,6 +21,8 @@ class LinePlots : public QWidget {
     Q_OBJECT
 public:
     explicit LinePlots(QWidget* parent = nullptr);
+    // Files the plots' "Сохранить как" must not write.
+    void setOutputGuard(OutputGuard guard) { guard_ = std::move(guard); }
     // What each plot shows: the line and the conditions (app::currentsPlotTitle, spansPlotTitle).
     void setTitles(const QString& currents, const QString& spans);
     void setCurrents(const std::vector<app::CurvePoint>& points, double designCurrent);
@@ -48,6 +51,7 @@ private:
     QCustomPlot* currents_ = nullptr;
     QCustomPlot* spans_ = nullptr;
     std::vector<app::SpanLimit> spanData_;
+    OutputGuard guard_;
 };
 
 }  // namespace ui

@@ -300,10 +300,16 @@ void TForm1::updateUndoActions() {
     const app::Command* r = h.redoCommand();
     undo_->setEnabled(u != nullptr && !busy_);
     redo_->setEnabled(r != nullptr && !busy_);
-    undo_->setText(u ? QStringLiteral("&Отменить: ") + qs(u->name()) : QStringLiteral("&Отменить"));
-    redo_->setText(r ? QStringLiteral("&Повторить: ") + qs(r->name()) : QStringLiteral("&Повторить"));
-    undo_->setToolTip(u ? QStringLiteral("Отменить: ") + qs(u->name()) : QStringLiteral("Отменить"));
-    redo_->setToolTip(r ? QStringLiteral("Повторить: ") + qs(r->name()) : QStringLiteral("Повторить"));
+    // "Отменить изменение длины пролёта 3 - 4": the command's name continues the verb.
+    auto named = [](const char* verb, const app::Command* c) {
+        QString name = c ? qs(c->name()) : QString();
+        if (!name.isEmpty()) name[0] = name[0].toLower();
+        return c ? QString::fromUtf8(verb) + QLatin1Char(' ') + name : QString::fromUtf8(verb);
+    };
+    undo_->setText(QLatin1Char('&') + named("Отменить", u));
+    redo_->setText(QLatin1Char('&') + named("Повторить", r));
+    undo_->setToolTip(named("Отменить", u));
+    redo_->setToolTip(named("Повторить", r));
 }
 
 void TForm1::sessionChanged(const app::Change& c) {
@@ -348,52 +354,26 @@ bool TForm1::start(const std::filesystem::path& file) {
     if (!file.empty()) {
         // A file named on the command line is what the user wants to see.
         session_.scanFolder();
-        if (app::openPath(session_, *asker_, file)) {
-            linePage_->refreshFiles();
-            return true;
-        }
+        if (app::openPath(session_, *asker_, file)) return true;
     }
-    if (app::checkLineFolder(session_, *asker_, importHook) == app::FolderCheck::ExitProgram) return false;
-    linePage_->refreshFiles();
-    return true;
+    return app::checkLineFolder(session_, *asker_, importHook) != app::FolderCheck::ExitProgram;
 }
 
 void TForm1::selectLine(int line) { app::selectLine(session_, line); }
 
-void TForm1::openFileRow(int row) {
-    app::openRow(session_, *asker_, row);
-    linePage_->refreshFiles();
-}
+void TForm1::openFileRow(int row) { app::openRow(session_, *asker_, row); }
 
-void TForm1::newFile() {
-    app::newFile(session_, *asker_);
-    linePage_->refreshFiles();
-}
+void TForm1::newFile() { app::newFile(session_, *asker_); }
 
-void TForm1::openFile() {
-    app::openWithDialog(session_, *asker_);
-    linePage_->refreshFiles();
-}
+void TForm1::openFile() { app::openWithDialog(session_, *asker_); }
 
-void TForm1::saveFile() {
-    app::save(session_, *asker_);
-    linePage_->refreshFiles();
-}
+void TForm1::saveFile() { app::save(session_, *asker_); }
 
-void TForm1::saveFileAs() {
-    app::saveAs(session_, *asker_);
-    linePage_->refreshFiles();
-}
+void TForm1::saveFileAs() { app::saveAs(session_, *asker_); }
 
-void TForm1::deleteFileRow(int row) {
-    app::deleteRow(session_, *asker_, row, importHook);
-    linePage_->refreshFiles();
-}
+void TForm1::deleteFileRow(int row) { app::deleteRow(session_, *asker_, row, importHook); }
 
-void TForm1::chooseFolder() {
-    app::chooseFolder(session_, *asker_, importHook);
-    linePage_->refreshFiles();
-}
+void TForm1::chooseFolder() { app::chooseFolder(session_, *asker_, importHook); }
 
 void TForm1::showMessages(const std::vector<app::Message>& messages) {
     for (const auto& m : messages)

@@ -5,6 +5,7 @@
 #include "app/report_heading.h"
 #include "ui/initial_data_page.h"
 #include "ui/line_calc_page.h"
+#include "ui/line_plots.h"
 #include "ui/main_window.h"
 #include "ui/plot_export.h"
 #include "ui/span_calc_page.h"
@@ -24,6 +25,8 @@ void TForm1::setUpCalc() {
     const OutputGuard guard = [this](const std::filesystem::path& p) { return app::outputRefusal(session_, p); };
     spanCalcPage_->printBar()->setOutputGuard(guard);
     lineCalcPage_->printBar()->setOutputGuard(guard);
+    spanCalcPage_->chart()->setOutputGuard(guard);
+    lineCalcPage_->plots()->setOutputGuard(guard);
 }
 
 void TForm1::spanCalculation() {

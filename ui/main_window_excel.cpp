@@ -57,7 +57,6 @@ void TForm1::setUpExcel() {
     connect(worker_, &ThreadWorker::busyChanged, this, [holdOthers](bool b) { holdOthers(nullptr, b); });
     for (ImportWindow* w : windows) {
         connect(w, &ImportWindow::imported, this, [this, w] {
-            linePage_->refreshFiles();
             pages_->setCurrentIndex(0);
             // The one-measurement window has the line list select its first row.
             if (w->kind() == excel::ImportKind::OneMeasurement && session_.set.LineCount >= 1) selectLine(1);

@@ -75,7 +75,7 @@ bool savePlot(QCustomPlot& plot, const QString& path, QString* error) {
     return true;
 }
 
-void addExportActions(QMenu& menu, QCustomPlot& plot, const QString& fileStem) {
+void addExportActions(QMenu& menu, QCustomPlot& plot, const QString& fileStem, const OutputGuard& guard) {
     QCustomPlot* p = &plot;
     menu.addAction(QStringLiteral("Копировать в буфер"), p, [p] { copyPlotToClipboard(*p); });
     const struct {
@@ -87,11 +87,15 @@ void addExportActions(QMenu& menu, QCustomPlot& plot, const QString& fileStem) {
                    {"Сохранить как PDF...", "pdf", "Документ PDF (*.pdf)"}};
     for (const auto& f : formats) {
         const QString suffix = f.suffix, filter = QString::fromUtf8(f.filter);
-        menu.addAction(QString::fromUtf8(f.caption), p, [p, suffix, filter, fileStem] {
+        menu.addAction(QString::fromUtf8(f.caption), p, [p, suffix, filter, fileStem, guard] {
             QString path =
                 QFileDialog::getSaveFileName(p, QStringLiteral("Сохранить рисунок"), fileStem + "." + suffix, filter);
             if (path.isEmpty()) return;
             if (QFileInfo(path).suffix().isEmpty()) path += "." + suffix;
+            if (auto refused = guard ? guard(path.toStdString()) : std::nullopt) {
+                QMessageBox::warning(p, QStringLiteral("Ошибка"), QString::fromStdString(*refused));
+                return;
+            }
             QString why;
             if (!savePlot(*p, path, &why))
                 QMessageBox::warning(p, QStringLiteral("Ошибка"),

@@ -12,15 +12,13 @@
 
 #include "print/document.h"
 #include "print/printer.h"
+#include "ui/plot_export.h"
 
 class QPrinter;
 class QPrintPreviewDialog;
 class QPushButton;
 
 namespace ui {
-
-// Why a file may not be written (one of the files the window reads); none when it may.
-using OutputGuard = std::function<std::optional<std::string>(const std::filesystem::path&)>;
 
 // The report font as the printed documents take it.
 print::PrintFont printFont();

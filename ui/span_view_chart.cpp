@@ -199,7 +199,7 @@ void SpanViewChart::showMenu(const QPoint& pos) {
         replot();
     });
     menu.addSeparator();
-    addExportActions(menu, *this, QStringLiteral("Вид пролета"));
+    addExportActions(menu, *this, QStringLiteral("Вид пролета"), guard_);
     menu.exec(mapToGlobal(pos));
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "engine/geometry.h"
+#include "ui/plot_export.h"
 
 namespace ui {
 
@@ -24,6 +25,8 @@ public:
     enum Label { MinClearanceLabel, SagLabel, MidClearanceLabel, ObstacleLabel, kLabelCount };
 
     explicit SpanViewChart(QWidget* parent = nullptr);
+    // Files the chart's "Сохранить как" must not write.
+    void setOutputGuard(OutputGuard guard) { guard_ = std::move(guard); }
     // The view under its title ("ВЛ …, пролет 44 - 45: tв 20 °С, ветер 0.6 м/с, ток 450 А").
     void setView(const engine::SpanView& view, const QString& title = {});
     // An empty chart, as before the first calculation.
@@ -52,6 +55,7 @@ private:
     std::array<engine::Point, kLabelCount> anchors_{};
     QCPTextElement* title_ = nullptr;
     bool hasView_ = false;
+    OutputGuard guard_;
 };
 
 }  // namespace ui

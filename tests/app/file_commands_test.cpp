@@ -402,3 +402,24 @@ TEST(FileCommands, DeleteNamesTheFileAndDefaultsToNo) {
     ASSERT_TRUE(app::openWithDialog(e.s, e.asker));
     EXPECT_EQ(app::openFileRow(e.s), -1);
 }
+
+TEST(FileCommands, SaveAsAndNewFileNeverReplaceAFileTheProgramReads) {
+    Env e;
+    ASSERT_EQ(app::checkLineFolder(e.s, e.asker), FolderCheck::Ready);
+    const fs::path catalogue = e.data.path / "glld.cat";
+    const auto before = model::readWholeFile(catalogue);
+    for (auto command : {&app::saveAs, &app::newFile}) {
+        e.asker.asked.clear();
+        e.asker.files = {catalogue};
+        EXPECT_FALSE(command(e.s, e.asker));
+        ASSERT_EQ(e.asker.asked.size(), 1u);
+        EXPECT_NE(e.asker.asked[0].find("glld.cat"), std::string::npos) << e.asker.asked[0];
+        EXPECT_EQ(model::readWholeFile(catalogue), before);
+        EXPECT_EQ(e.s.openFile(), e.demo());
+    }
+    // Saving the open file under its own name is a save.
+    e.edit();
+    e.asker.files = {e.demo()};
+    EXPECT_TRUE(app::saveAs(e.s, e.asker));
+    EXPECT_FALSE(e.s.hasUnsavedChanges());
+}

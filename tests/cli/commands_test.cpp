@@ -14,6 +14,7 @@
 #include "catalogs/conductor_catalog.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/pdf_output.h"
 #include "engine/measurements.h"
 #include "model/bytes.h"
 #include "model/files.h"
@@ -140,4 +141,38 @@ TEST(DumpCommand, CataloguesAndTheConfigurationAsTheyAreRead) {
     EXPECT_EQ(ksr({"dump", (tmp.path / "tables.bin").string(), "--as", "clearances"}).code, 0);
     EXPECT_THROW(ksr({"dump", (tmp.path / "tables.bin").string()}), model::FormatError);
     EXPECT_THROW(ksr({"dump", (tmp.path / "tables.bin").string(), "--as", "tables"}), cli::UsageError);
+}
+
+// The report file or line file a command replaced before its --pdf document failed goes back
+// as it was: the old contents, or no file where there was none; a kept one stays new.
+TEST(RestorableOutput, PutsTheFileBackUnlessKept) {
+    struct Case {
+        const char* name;
+        bool existed, kept;
+        std::optional<std::string> after;
+    } cases[] = {
+        {"replaced, then the command failed", true, false, "old"},
+        {"new, then the command failed", false, false, std::nullopt},
+        {"replaced and kept", true, true, "new"},
+        {"new and kept", false, true, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::TempDir tmp;
+        const fs::path file = tmp.path / "ksrras.txt";
+        if (c.existed) model::writeFileAtomically(file, {'o', 'l', 'd'});
+        {
+            cli::Restorable r(file);
+            model::writeFileAtomically(file, {'n', 'e', 'w'});
+            if (c.kept) r.keep();
+        }
+        if (c.after) {
+            const auto bytes = model::readWholeFile(file);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), *c.after);
+        } else {
+            EXPECT_FALSE(fs::exists(file));
+        }
+        // Nothing left beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), c.after ? 1 : 0);
+    }
 }

@@ -6,7 +6,10 @@
 set -u
 ksr=${1:?ksr}; build=${2:?build folder}
 demo="$build/demo/ВЛ 110 кВ Северная - Заречная.ksr"
-command -v pdftotext >/dev/null || { echo "FAIL: pdftotext (Debian's poppler-utils) is needed"; exit 1; }
+# Skipped (77) where poppler-utils, which scripts/setup.sh installs, is missing.
+for tool in pdftotext pdfinfo; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool (Debian's poppler-utils) is not installed"; exit 77; }
+done
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 cp "$demo" demo.ksr
@@ -65,6 +68,15 @@ run temp-report --line 1 --out same.txt --pdf same.txt >/dev/null 2>&1 && bad "-
 mkdir folder.pdf
 run span-report --line 1 --span 4 --pdf folder.pdf >/dev/null 2>&1 && bad "--pdf onto a folder was not refused"
 run line-report --line 1 --curves >/dev/null 2>&1 && bad "--curves without --pdf was taken"
+# A folder that cannot take the document is found before the report file is written: the
+# file of the same command stays as it was, or is not made.
+echo old >kept.txt
+run temp-report --line 1 --out kept.txt --pdf missing/temp.pdf >/dev/null 2>&1 && bad "--pdf into a missing folder was taken"
+[ "$(cat kept.txt)" = old ] || bad "a temp-report whose document failed changed its report file"
+run series --line 1 --span 1 --nt 2 --dt 10 --nv 1 --dv 2 --ni 1 --di 100 --out new.txt --pdf missing/s.pdf \
+  >/dev/null 2>&1 && bad "series --pdf into a missing folder was taken"
+[ -e new.txt ] && bad "a series whose document failed wrote its table"
+rm kept.txt
 # A command that stops: no document.
 run span-report --line 1 --span 4 --method two --pdf stopped.pdf >/dev/null 2>&1 && bad "span-report --method two did not stop"
 [ -e stopped.pdf ] && bad "a stopped command wrote its document"

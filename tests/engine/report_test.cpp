@@ -158,6 +158,48 @@ TEST(LineReport, RedRowsSayWhy) {
     }
 }
 
+// A slack span of aluminium conductor under heavy ice, where the state equation gives no
+// positive stress: the values of that state are missing, not zero, in both tables.
+TEST(LineReport, AStateWithoutPositiveStressIsPrintedAsMissing) {
+    Env e;
+    auto s = fixtures::span300();
+    s.Pr = {"А", 95, 0, 1.25f, 0, 0.3065f, 0.00403f, 257, 0, 90};
+    s.Lpr = 270;
+    s.H1 = 300;
+    s.H2 = 296;
+    s.Hpr1 = 18;
+    s.Hpr2 = 18;
+    s.Si = 0.2f;
+    s.Tvv = 29;
+    s.Vv = 1;
+    s.Bgv = 7;  // iced: every state of the span is at the design air temperature
+    s.PrepCount = 1;
+    s.Prep[1] = {};
+    s.Prep[1].Lprep = 30;
+    s.Prep[1].Hprep = 5;
+    model::TyLine line = e.line;
+    line.Spans.assign(2, s);
+    line.SpanCount = 1;
+    const engine::SpanCalc calc(s, engine::designWeather(s));
+    ASSERT_FALSE(calc.catenaryAt(s.Tvv));
+
+    const auto rep = lineResultsReport(line, e.ctx, {}, 1);
+    ASSERT_EQ(rep.rows.size(), 1u);
+    ASSERT_TRUE(rep.rows[0].stressDetermined);
+    const auto* row = find(rep.report, "   12-   13|");
+    ASSERT_TRUE(row);
+    // The obstacle clearance at the end of the heating curve, where the state is missing.
+    EXPECT_FALSE(rep.rows[0].heatedDetermined);
+    EXPECT_NE(row->text.find("  |    - |  "), std::string::npos) << row->text;
+    EXPECT_EQ(row->colour, Colour::Red);
+
+    std::vector<TempRow> rows;
+    const auto temp = permissibleTempReport(line, e.ctx, &rows);
+    const auto* trow = find(temp, "   12-   13|");
+    ASSERT_TRUE(trow);
+    EXPECT_NE(trow->text.find("|      - |      - |"), std::string::npos) << trow->text;
+}
+
 TEST(LineReport, ThreadsDoNotChangeTheText) {
     Env e;
     model::TyLine line = e.line;

@@ -226,6 +226,37 @@ TEST(Flows, StateWithoutPositiveStressLeavesTheLastState) {
     EXPECT_TRUE(report.report) << (report.messages.empty() ? "" : report.messages.back().text);
 }
 
+// The measurement check may switch heights above sea level on after the first checks ran: an
+// obstacle without its height above sea level then stops the calculation, by the same
+// message, instead of entering the profile as ground at 0 m above sea level.
+TEST(Flows, SeaLevelIsCheckedWheneverTheProfileUsesIt) {
+    Env e;
+    auto s = fixtures::span300();
+    s.Zam[1] = measurement(46218.5, 24);  // above the supports over flat ground…
+    s.HseaMid = 110;                      // …but below them over the real ground
+    s.UseSea = 0;
+    s.PrepCount = 1;
+    s.Prep[1].Lprep = 120;
+    s.Prep[1].Hprep = 12;
+    s.Prep[1].HseaPrep = 0;
+    auto line = lineOf(s, 2);
+    model::TySpan span = line.Spans[1];
+    const auto spanRes = measure::spanCalculation(line, span, e.ctx, yes);
+    EXPECT_TRUE(spanRes.stopped);
+    EXPECT_FALSE(spanRes.report);
+    ASSERT_FALSE(spanRes.messages.empty());
+    EXPECT_EQ(spanRes.messages.back().text, std::string(measure::kNoObstacleSeaLevel) + "1");
+    EXPECT_EQ(span.Zem, s.Zem);
+
+    const auto before = line;
+    const auto lineRes = measure::lineCalculation(line, e.ctx, yes);
+    EXPECT_TRUE(lineRes.stopped);
+    EXPECT_FALSE(lineRes.report);
+    ASSERT_FALSE(lineRes.messages.empty());
+    EXPECT_EQ(lineRes.messages.back().text, "не задан уровень моря в пролёте 12 - 13 по препятствию №1");
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(line.Spans[std::size_t(k)].Zem, before.Spans[std::size_t(k)].Zem) << k;
+}
+
 // The line calculation at several weathers at once gives each weather what a calculation of
 // its own gives on the line as stored with that weather written into every span: the
 // totals, the rows, and where one stops. The searches run checked against their literal

@@ -187,6 +187,14 @@ void expectReportLines(const print::Document& d, const Printed& p) {
     }
 }
 
+// poppler-utils, which scripts/setup.sh installs; the tests that read a PDF back are skipped
+// where it is missing.
+bool havePoppler() {
+    return output("for t in pdftotext pdftoppm pdfimages; do command -v $t >/dev/null || echo $t; done").empty();
+}
+#define SKIP_WITHOUT_POPPLER() \
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm, pdfimages) is not installed"
+
 QImage firstPage(const Printed& p) {
     const fs::path prefix = p.file.parent_path() / (p.file.stem().string() + "-page");
     output("pdftoppm -r 40 -f 1 -l 1 -png -singlefile " + quoted(p.file) + " " + quoted(prefix));
@@ -208,7 +216,7 @@ std::pair<int, int> redAndGreen(const QImage& img) {
 }  // namespace
 
 TEST(PrintedReports, HoldTheReportLinesWhereThePagesPutThem) {
-    ASSERT_FALSE(output("command -v pdftotext").empty()) << "pdftotext (Debian's poppler-utils) is needed";
+    SKIP_WITHOUT_POPPLER();
     testutil::TempDir out;
     Demo d;
     struct Case {
@@ -249,6 +257,7 @@ TEST(PrintedReports, HoldTheReportLinesWhereThePagesPutThem) {
 }
 
 TEST(PrintedReports, PageCountGrowsWithTheReportAndTheTableIsNeverCut) {
+    SKIP_WITHOUT_POPPLER();
     testutil::TempDir out;
     Demo d;
     const Printed twelve = printTo(d.line(), out.path / "twelve.pdf");
@@ -265,6 +274,7 @@ TEST(PrintedReports, PageCountGrowsWithTheReportAndTheTableIsNeverCut) {
 }
 
 TEST(PrintedReports, RedRowsRedAndTheVerdictInItsColour) {
+    SKIP_WITHOUT_POPPLER();
     testutil::TempDir out;
     Demo d;
     // Only the text: the span view's red arrows stay out of the picture.

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -222,6 +223,14 @@ private slots:
         };
         QVERIFY(head("view.pdf", 5) == "%PDF-");
         QVERIFY(head("view.svg", 200).find("<svg") != std::string::npos);
+        // The file says what it shows: the title and the values in metres go with it.
+        // (Its texts are written a run of one script at a time.)
+        QString texts;
+        const QString svg = QString::fromUtf8(head("view.svg", 1 << 20).c_str());
+        for (const auto& m : QRegularExpression(QStringLiteral(">([^<]*)</text>")).globalMatch(svg))
+            texts += m.captured(1);
+        QVERIFY2(texts.contains(d.chart().title()->text().toHtmlEscaped()), qPrintable(texts));
+        QVERIFY2(texts.contains(d.chart().label(SpanViewChart::SagLabel)->text()), qPrintable(texts));
         QString why;
         QVERIFY(!savePlot(d.chart(), qs((out.path / "view.bmp").string()), &why));
         QVERIFY(!why.isEmpty());

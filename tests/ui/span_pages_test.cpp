@@ -34,6 +34,7 @@
 #include "ui/import_window.h"
 #include "ui/initial_conditions_window.h"
 #include "ui/initial_data_page.h"
+#include "ui/line_page.h"
 #include "ui/main_window.h"
 #include "ui/measurement_points_window.h"
 #include "ui/obstacles_window.h"
@@ -638,6 +639,76 @@ private slots:
         QCOMPARE(d.span(5).Zem, copied.Zem);
         QCOMPARE(d.find<QListWidget>("ListBoxSpRp")->item(4)->text(), QStringLiteral("   43 -    44"));
         QCOMPARE(d.text("EditNop1"), QStringLiteral("43"));
+    }
+
+    // On every page an edit made through its widgets is taken back by "Отменить" and done
+    // again by "Повторить" of the window; the page shows the value each time.
+    void everyPageUndoesAndRedoesItsEdits() {
+        Demo d;
+        auto* undo = d.w->findChild<QAction*>("ActionUndo");
+        auto* redo = d.w->findChild<QAction*>("ActionRedo");
+        QVERIFY(undo && redo);
+        QVERIFY(!undo->isEnabled());
+        // What each step shows: the field's text and the stored value.
+        auto roundTrip = [&](const std::function<QString()>& field, const std::function<float()>& stored) {
+            // The number shown; typed text and the field's own format may differ.
+            auto shown = [&] { return field().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
+            const double newText = shown();
+            const float newValue = stored();
+            QVERIFY(undo->isEnabled());
+            QVERIFY(undo->toolTip().startsWith(QStringLiteral("Отменить изменение ")));
+            undo->trigger();
+            const double oldText = shown();
+            const float oldValue = stored();
+            QVERIFY(oldValue != newValue);
+            QVERIFY(oldText != newText);
+            QVERIFY(redo->toolTip().startsWith(QStringLiteral("Повторить изменение ")));
+            redo->trigger();
+            QCOMPARE(shown(), newText);
+            QCOMPARE(stored(), newValue);
+            undo->trigger();
+            QCOMPARE(shown(), oldText);
+            QCOMPARE(stored(), oldValue);
+        };
+
+        // "Параметры пролетов": a number field.
+        d.w->pages()->setCurrentIndex(1);
+        d.type("EditLpr", QStringLiteral("201.5"));
+        QCOMPARE(d.span(1).Lpr, 201.5f);
+        roundTrip([&] { return d.text("EditLpr"); }, [&] { return d.span(1).Lpr; });
+
+        // "Исходные данные": the design air temperature.
+        d.w->pages()->setCurrentIndex(2);
+        d.type("LabeledEditTvv", QStringLiteral("37"));
+        QCOMPARE(d.span(1).Tvv, 37.f);
+        roundTrip([&] { return d.text("LabeledEditTvv"); }, [&] { return d.span(1).Tvv; });
+
+        // "Линии": a cell of the line grid.
+        d.w->pages()->setCurrentIndex(0);
+        QTableView* lines = d.w->linePage()->lineGrid();
+        const QModelIndex no = lines->model()->index(0, 3);
+        QVERIFY(lines->model()->setData(no, QStringLiteral("777"), Qt::EditRole));
+        QCOMPARE(d.app->set.line(1).LineNo, 777);
+        roundTrip([&] { return no.data().toString(); }, [&] { return float(d.app->set.line(1).LineNo); });
+
+        // The obstacles window: a distance typed into its grid.
+        d.w->pages()->setCurrentIndex(1);
+        TFormSetPrep* o = d.page->showObstacles();
+        if (d.span(1).PrepCount == 0) o->add();
+        o->edit();
+        const QModelIndex at = o->model()->index(0, ObstacleModel::Lprep);
+        typeIntoCell(o->grid(), at, QStringLiteral("17"));
+        QCOMPARE(d.span(1).Prep[1].Lprep, 17.f);
+        roundTrip([&] { return cell(o->model(), 0, ObstacleModel::Lprep); }, [&] { return d.span(1).Prep[1].Lprep; });
+        o->close();
+
+        // "Начальные условия": a cell of the measurements.
+        TFormRU& ru = d.page->initialConditions();
+        ru.show();
+        typeIntoCell(ru.grid(), ru.model()->index(0, MeasurementModel::Ta), QStringLiteral("23,5"));
+        const int k = ru.curZam();
+        QCOMPARE(d.span(1).Zam[k].Ta, 23.5f);
+        roundTrip([&] { return cell(ru.model(), 0, MeasurementModel::Ta); }, [&] { return d.span(1).Zam[k].Ta; });
     }
 
     void initialDataPageFormatsAndApplyToAll() {

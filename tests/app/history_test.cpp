@@ -1,0 +1,131 @@
+// Every kind of edit is one command: it changes the records, names itself for "Правка", tells
+// the listeners what changed, and undo and redo restore the records byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/catalogue_commands.h"
+#include "app/edits.h"
+#include "app/span_commands.h"
+#include "built_files.h"
+#include "catalogs/ko_catalog.h"
+#include "model/line_file.h"
+#include "scripted_asker.h"
+#include "test_util.h"
+
+namespace fs = std::filesystem;
+using app::Answer;
+using app::Change;
+using testutil::ScriptedAsker;
+
+namespace {
+
+struct Env {
+    testutil::TempDir data, lines;
+    app::Session s{data.path, data.path};
+    ScriptedAsker asker;
+    app::InPlaceWorker worker;
+    std::vector<Change> heard;
+    Env() {
+        fs::copy_file(testutil::demoFile(), lines.path / "demo.ksr");
+        testutil::seedDataFolder(data.path, lines.path);
+        s.loadConfig();
+        s.loadCatalogues();
+        s.open(lines.path / "demo.ksr");
+        s.setCurrentLine(1);
+        s.setCurrentSpan(4);
+        s.subscribe([this](const Change& c) { heard.push_back(c); });
+    }
+    // What an undo must give back: the network and the catalogues, as bytes.
+    std::vector<std::uint8_t> bytes() const {
+        auto b = model::serializeLineFile(s.set);
+        const auto ko = catalogs::serializeKOCatalog(s.cats.KOCat);
+        b.insert(b.end(), ko.begin(), ko.end());
+        for (int j = 1; j <= s.cats.conductors.CatCount; ++j) {
+            const auto* r = reinterpret_cast<const std::uint8_t*>(&s.cats.conductors.Cat[j].R20);
+            b.insert(b.end(), r, r + sizeof(float));
+        }
+        return b;
+    }
+    const model::TySpan& span() const { return s.set.span(1, 4); }
+    bool heardScope(Change::Scope scope) const {
+        for (const auto& c : heard)
+            if (c.has(scope)) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(History, EveryKindOfEditIsOneCommandThatUndoesExactly) {
+    struct Case {
+        const char* name;  // what "Отменить" names
+        Change::Scope scope;
+        std::function<void(Env&)> edit;
+    };
+    const Case cases[] = {
+        {"Изменение длины пролёта 44 - 45", Change::Spans,
+         [](Env& e) { app::setSpanNumber(e.s, model::SpanNumber::Lpr, 123.5f); }},
+        {"Изменение широты пролётов 41 - 42, 42 - 43, 43 - 44 и др. (12)", Change::Spans,
+         [](Env& e) {
+             std::vector<int> all;
+             for (int k = 1; k <= e.s.set.line(1).SpanCount; ++k) all.push_back(k);
+             app::setSpanNumber(e.s, model::SpanNumber::Fi, 61, all);
+         }},
+        {"Изменение начала линии 1", Change::Line,
+         [](Env& e) { app::setLineText(e.s, 1, model::LineText::NameFrom, "ПС Новая"); }},
+        {"Добавление линии", Change::Lines, [](Env& e) { app::addLine(e.s); }},
+        {"Перемещение линии", Change::Lines,
+         [](Env& e) {
+             app::addLine(e.s);
+             e.s.setCurrentLine(2);
+             e.s.sealTyping();
+             app::moveLine(e.s, true);
+         }},
+        {"Удаление пролёта 44 - 45", Change::Spans,
+         [](Env& e) {
+             e.asker.answers = {Answer::Yes};
+             app::deleteSpan(e.s, e.asker);
+         }},
+        {"Добавление замера пролёта 44 - 45", Change::Spans, [](Env& e) { app::addMeasurement(e.s); }},
+        {"Изменение замера 1 пролёта 44 - 45", Change::Spans,
+         [](Env& e) { app::editMeasurement(e.s, 1, model::ZamField::Ta, 31); }},
+        {"Добавление препятствия пролёта 44 - 45", Change::Spans,
+         [](Env& e) { app::addObstacle(e.s, e.span().PrepCount); }},
+        {"Изменение профиля трассы пролёта 44 - 45", Change::Spans,
+         [](Env& e) { app::setProfilePoint(e.s, 1, true, 12.5f); }},
+        {"Изменение концевого оборудования линии 1", Change::Line,
+         [](Env& e) { app::editTerminalEquipment(e.s, 1, [](model::TyLine& l) { l.Switch1.FullName = "другой"; }); }},
+        {"Изменение каталога проводов: R20", Change::Catalogues,
+         [](Env& e) {
+             app::editConductorCatalogue(e.s, "R20", [](catalogs::ConductorCatalog& c) { c.Cat[1].R20 += 0.5f; });
+         }},
+        {"Полный расчёт", Change::Spans, [](Env& e) { app::fullCalculation(e.s, e.worker, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env e;
+        const auto before = e.bytes();
+        c.edit(e);
+        const auto after = e.bytes();
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(e.s.history().canUndo());
+        EXPECT_NE(e.s.history().undoCommand()->name().find(c.name), std::string::npos)
+            << e.s.history().undoCommand()->name();
+        EXPECT_TRUE(e.heardScope(c.scope));
+        EXPECT_TRUE(e.heardScope(Change::File));  // the title's "*" and the undo texts follow
+        // Undo gives back the records before the edit, byte for byte, and says so.
+        while (e.s.history().canUndo()) {
+            e.heard.clear();
+            ASSERT_TRUE(e.s.undo());
+            EXPECT_TRUE(e.heardScope(c.scope));
+        }
+        EXPECT_EQ(e.bytes(), before);
+        EXPECT_FALSE(e.s.hasUnsavedChanges());
+        while (e.s.history().canRedo()) ASSERT_TRUE(e.s.redo());
+        EXPECT_EQ(e.bytes(), after);
+    }
+}
