@@ -179,7 +179,7 @@ FillResult fillLineSheet(const model::TyLine& source, Workbook& wb, Fill& f) {
         for (const auto& m : checks.messages) out.messages.push_back({m.text});
         return out;
     }
-    std::vector<engine::WeatherChange> weathers(std::size_t(L::kTemperatureCount));
+    std::vector<engine::WeatherChange> weathers(static_cast<std::size_t>(L::kTemperatureCount));
     for (int k = 0; k < L::kTemperatureCount; ++k)
         weathers[std::size_t(k)].airTemp = double(static_cast<float>(L::temperatureOf(k)));
     auto res = measure::lineCalculationAt(line, ctx, weathers, -1, f.settings.jobs, &f.progress);

@@ -21,5 +21,5 @@ ctest --preset tsan -j "$jobs"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzz_line_file fuzz_catalogs fuzz_convert fuzz_workbook fuzz_xls fuzz_xlsx_edit \
-  fuzz_calc export_templates
+  fuzz_calc fuzz_weather export_templates
 bash fuzz/run.sh build-fuzz "${KSR_FUZZ_SECONDS:-60}"
