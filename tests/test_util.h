@@ -15,6 +15,8 @@ struct TempDir {
         static int n = 0;
         path = std::filesystem::temp_directory_path() /
                ("ksr_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        // A folder of an earlier process with the same id (killed before it cleaned up) starts empty.
+        std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
     ~TempDir() { std::filesystem::remove_all(path); }
