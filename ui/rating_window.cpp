@@ -339,25 +339,12 @@ void RatingWindow::askSaveTable() {
 
 void RatingWindow::plotMenu(const QPoint& pos) {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("Копировать в буфер"), this, [this] { copyPlotToClipboard(*plot_); });
-    const struct {
-        const char* caption;
-        const char* suffix;
-        const char* filter;
-    } formats[] = {{"Сохранить как PNG...", "png", "Рисунок PNG (*.png)"},
-                   {"Сохранить как SVG...", "svg", "Рисунок SVG (*.svg)"},
-                   {"Сохранить как PDF...", "pdf", "Документ PDF (*.pdf)"}};
-    for (const auto& f : formats) {
-        const QString suffix = f.suffix, filter = QString::fromUtf8(f.filter);
-        menu.addAction(QString::fromUtf8(f.caption), this, [this, suffix, filter] {
-            const QString stem = rating_ ? QStringLiteral("Допустимый ток ") + qs(rating_->title) : QString("rating");
-            QString path =
-                QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить рисунок"), stem + "." + suffix, filter);
-            if (path.isEmpty()) return;
-            if (QFileInfo(path).suffix().isEmpty()) path += "." + suffix;
-            savePicture(pathOf(path));
-        });
-    }
+    const QString stem = rating_ ? QStringLiteral("Допустимый ток ") + qs(rating_->title) : QString("rating");
+    // Neither over the files the session reads nor over the weather file.
+    addExportActions(menu, *plot_, stem, [this](const std::filesystem::path& p) {
+        const std::filesystem::path inputs[] = {weatherFile_};
+        return app::outputRefusal(session_, p, inputs);
+    });
     menu.exec(plot_->mapToGlobal(pos));
 }
 
