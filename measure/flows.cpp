@@ -54,6 +54,44 @@ void report(const model::TyLine& line, model::TySpan& span, const engine::CalcCo
     out.report = std::move(rep);
 }
 
+// Readies every span for the line calculation, in span order: the ground profile, then the
+// measurement check. False, with the message, at the first span that cannot be calculated.
+bool prepareSpans(model::TyLine& line, const engine::CalcContext& ctx, std::vector<engine::ProfileAdditions>& added,
+                  std::vector<Message>& messages) {
+    auto noSeaLevel = [&](const model::TySpan& s, const std::string& where) {
+        messages.push_back({kLineNoMidSpanSeaLevel + s.Nop1 + " - " + s.Nop2 + where});
+        return false;
+    };
+    for (int k = 1; k <= line.SpanCount; ++k) {
+        model::TySpan& s = line.Spans[std::size_t(k)];
+        try {
+            auto refused = engine::rebuildGroundProfile(s, ctx.twoPointMethod, added[std::size_t(k)]);
+            if (refused) messages.push_back({*refused});
+        } catch (const engine::SeaLevelMissing& e) {
+            return noSeaLevel(s, e.obstacle ? " по препятствию №" + std::to_string(e.obstacle)
+                                            : std::string(" по замеру в середине пролёта"));
+        }
+    }
+    for (int k = 1; k <= line.SpanCount; ++k) {
+        model::TySpan& s = line.Spans[std::size_t(k)];
+        if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, s); !msg.empty()) {
+            messages.push_back({msg});
+            return false;
+        }
+        // The check may have switched heights above sea level on.
+        if (auto gap = seaLevelGap(s, ctx.twoPointMethod)) return noSeaLevel(s, *gap);
+    }
+    return true;
+}
+
+// The line calculations fit each span's initial state from its latest measurement.
+engine::SpanHook refit(const engine::CalcContext& ctx) {
+    return [&ctx](model::TySpan& s) {
+        if (!recomputeInitialState(s, ctx))
+            throw engine::EngineError("the latest measurement of span " + s.Nop1 + " - " + s.Nop2 + " has no sag");
+    };
+}
+
 }  // namespace
 
 SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx,
@@ -131,38 +169,9 @@ LineFlowResult lineCalculationCore(model::TyLine& line, const engine::CalcContex
     // The points added to each span's profile, taken out again on every way out.
     std::vector<engine::ProfileAdditions> added(std::size_t(line.SpanCount) + 1);
     try {
-        for (int k = 1; k <= line.SpanCount && !out.stopped; ++k) {
-            model::TySpan& s = line.Spans[std::size_t(k)];
-            try {
-                auto refused = engine::rebuildGroundProfile(s, ctx.twoPointMethod, added[std::size_t(k)]);
-                if (refused) out.messages.push_back({*refused});
-            } catch (const engine::SeaLevelMissing& e) {
-                out.messages.push_back({kLineNoMidSpanSeaLevel + s.Nop1 + " - " + s.Nop2 +
-                                        (e.obstacle ? " по препятствию №" + std::to_string(e.obstacle)
-                                                    : std::string(" по замеру в середине пролёта"))});
-                out.stopped = true;
-            }
-        }
-        for (int k = 1; k <= line.SpanCount && !out.stopped; ++k) {
-            model::TySpan& s = line.Spans[std::size_t(k)];
-            if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, s); !msg.empty()) {
-                out.messages.push_back({msg});
-                out.stopped = true;
-            } else if (auto gap = seaLevelGap(s, ctx.twoPointMethod)) {
-                // The check may have switched heights above sea level on.
-                out.messages.push_back({kLineNoMidSpanSeaLevel + s.Nop1 + " - " + s.Nop2 + *gap});
-                out.stopped = true;
-            }
-        }
+        out.stopped = !prepareSpans(line, ctx, added, out.messages);
         if (!out.stopped) {
-            out.report = engine::lineResultsReport(
-                line, ctx,
-                [&](model::TySpan& s) {
-                    if (!recomputeInitialState(s, ctx))
-                        throw engine::EngineError("the latest measurement of span " + s.Nop1 + " - " + s.Nop2 +
-                                                  " has no sag");
-                },
-                jobs, progress);
+            out.report = engine::lineResultsReport(line, ctx, refit(ctx), jobs, progress);
             if (auto notice = engine::undeterminedSpansMessage(line, out.report->undeterminedSpans); !notice.empty())
                 out.messages.push_back({notice, MessageKind::Notice});
         }
@@ -181,30 +190,16 @@ LineWeathersResult lineCalculationAt(const model::TyLine& line, const engine::Ca
                                      engine::Progress* progress) {
     LineWeathersResult out;
     model::TyLine copy = line;
-    for (int k = 1; k <= copy.SpanCount; ++k) {
-        engine::ProfileAdditions added;
-        if (auto refused = engine::rebuildGroundProfile(copy.Spans[std::size_t(k)], ctx.twoPointMethod, added))
-            out.messages.push_back({*refused});
-    }
+    // A copy: the points added to its profiles need no taking out.
+    std::vector<engine::ProfileAdditions> added(std::size_t(copy.SpanCount) + 1);
     try {
-        for (int k = 1; k <= copy.SpanCount; ++k)
-            if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, copy.Spans[std::size_t(k)]); !msg.empty()) {
-                out.messages.push_back({msg});
-                out.stopped = true;
-                return out;
-            }
+        out.stopped = !prepareSpans(copy, ctx, added, out.messages);
     } catch (const engine::EngineError&) {
         out.messages.push_back({engine::kCalcErrorMessage});
         out.stopped = true;
-        return out;
     }
-    out.at = engine::lineAtWeathers(
-        copy, ctx,
-        [&](model::TySpan& s) {
-            if (!recomputeInitialState(s, ctx))
-                throw engine::EngineError("the latest measurement of span " + s.Nop1 + " - " + s.Nop2 + " has no sag");
-        },
-        weathers, rowsOf, jobs, progress);
+    if (out.stopped) return out;
+    out.at = engine::lineAtWeathers(copy, ctx, refit(ctx), weathers, rowsOf, jobs, progress);
     out.notice = engine::undeterminedSpansMessage(copy, out.at.undeterminedSpans);
     return out;
 }
