@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/calculations.h"
+#include "app/line_export.h"
 #include "engine/input_ranges.h"
 #include "engine/report.h"
 #include "excel/export.h"
@@ -15,11 +16,10 @@ namespace app {
 
 namespace {
 
-Box boxOf(excel::MessageKind k) { return k == excel::MessageKind::Error ? Box::Error : Box::Custom; }
-
-void show(Asker& asker, const excel::Message& m, const std::string& prefix) {
+void show(Asker& asker, const measure::Message& m, const std::string& prefix) {
     // The program's own box has the button Yes; an error box has OK.
-    asker.ask(prefix + m.text, boxOf(m.kind), m.kind == excel::MessageKind::Error ? Buttons::Ok : Buttons::Yes);
+    const bool error = m.kind == measure::MessageKind::Error;
+    asker.ask(prefix + m.text, error ? Box::Error : Box::Custom, error ? Buttons::Ok : Buttons::Yes);
 }
 
 // The breaking-force question is asked by the line calculation on the thread that computes,
@@ -75,8 +75,8 @@ bool openFileExists(const Session& s) {
 
 // The settings the session gives an export: its check box, the templates of the data folder
 // and then of the program folder, each line's measurement method.
-excel::ExportSettings exportSettings(const Session& s) {
-    excel::ExportSettings st;
+ExportSettings exportSettings(const Session& s) {
+    ExportSettings st;
     st.sourceConditions = s.useSourceConditions;
     st.templateFolders = excel::templateFolders(s.dataFolder, s.programFolder);
     // Each line by the method its first span's measurements suggest, as "Расчет ВЛ" does.
@@ -122,7 +122,7 @@ ExportCommand exportExcel(Session& s, Asker& asker, Worker& worker, ExportKind k
         asker.ask(excel::replaceFileQuestion(target), Box::Confirmation, Buttons::YesNo) != Answer::Yes)
         return out;
 
-    excel::ExportSettings settings = exportSettings(s);
+    ExportSettings settings = exportSettings(s);
     settings.jobs = jobs;
     Answers answers(asker);
     if (kind == ExportKind::AllLines) {
@@ -135,7 +135,7 @@ ExportCommand exportExcel(Session& s, Asker& asker, Worker& worker, ExportKind k
 
     // The worker exports copies; the session takes over only what a written export changes.
     const engine::CalcContext ctx = s.context();
-    excel::ExportResult res;
+    ExportResult res;
     model::LineSet all;
     model::TyLine one;
     if (kind == ExportKind::AllLines)
@@ -146,13 +146,13 @@ ExportCommand exportExcel(Session& s, Asker& asker, Worker& worker, ExportKind k
         settings.progress = &p;
         switch (kind) {
             case ExportKind::Line:
-                res = excel::exportLine(one, ctx, settings, target);
+                res = exportLine(one, ctx, settings, target);
                 break;
             case ExportKind::Minimal:
-                res = excel::exportLineMinimal(one, ctx, settings, target);
+                res = exportLineMinimal(one, ctx, settings, target);
                 break;
             case ExportKind::AllLines:
-                res = excel::exportAllLines(all, ctx, settings, target);
+                res = exportAllLines(all, ctx, settings, target);
                 break;
         }
     });

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "app/line_export.h"
 #include "bench_lines.h"
-#include "excel/export.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ std::filesystem::path target(const char* name) {
 void BM_ExportLine300Spans(benchmark::State& state) {
     const auto t = fixtures::tables();
     const engine::CalcContext ctx{&t};
-    excel::ExportSettings settings;
+    app::ExportSettings settings;
     settings.templateFolders = {kTemplates};
     const auto source = exportLine(300);
     const auto path = target("_export_line.xlsx");
     for (auto _ : state) {
         auto line = source;
-        auto res = excel::exportLine(line, ctx, settings, path);
+        auto res = app::exportLine(line, ctx, settings, path);
         if (!res.written) state.SkipWithError("the export wrote nothing");
     }
     std::filesystem::remove(path);
@@ -48,7 +48,7 @@ BENCHMARK(BM_ExportLine300Spans)->Unit(benchmark::kMillisecond)->Iterations(3)->
 void BM_ExportAllLines100x300(benchmark::State& state) {
     const auto t = fixtures::tables();
     const engine::CalcContext ctx{&t};
-    excel::ExportSettings settings;
+    app::ExportSettings settings;
     settings.templateFolders = {kTemplates};
     model::LineSet source;
     std::vector<model::TyLine> lines(1);
@@ -60,7 +60,7 @@ void BM_ExportAllLines100x300(benchmark::State& state) {
     const auto path = target("_export_all.xlsx");
     for (auto _ : state) {
         auto set = source;
-        auto res = excel::exportAllLines(set, ctx, settings, path);
+        auto res = app::exportAllLines(set, ctx, settings, path);
         if (!res.written) state.SkipWithError("the export wrote nothing");
     }
     std::filesystem::remove(path);

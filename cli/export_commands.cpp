@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/calculations.h"
+#include "app/line_export.h"
 #include "cli/commands.h"
 #include "cli/notes.h"
 #include "cli/session.h"
@@ -36,7 +37,7 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     app::Session& s = *session;
     const engine::CalcContext ctx = s.context();
 
-    excel::ExportSettings settings;
+    app::ExportSettings settings;
     settings.sourceConditions = o.has("source-conditions");
     // Templates of the data folder (--data) come before those beside the program.
     settings.templateFolders = excel::templateFolders(s.dataFolder, s.programFolder);
@@ -61,21 +62,19 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
                                                           : target(o, excel::lineWorkbookName(s.set.line(only)));
     checkTarget(s, workbook);
 
-    excel::ExportResult res;
+    app::ExportResult res;
     if (o.has("all")) {
         model::LineSet all = s.set;
-        res = excel::exportAllLines(all, ctx, settings, workbook);
+        res = app::exportAllLines(all, ctx, settings, workbook);
     } else {
         model::TyLine line = s.set.line(only);
-        res = o.has("min") ? excel::exportLineMinimal(line, ctx, settings, workbook)
-                           : excel::exportLine(line, ctx, settings, workbook);
+        res = o.has("min") ? app::exportLineMinimal(line, ctx, settings, workbook)
+                           : app::exportLine(line, ctx, settings, workbook);
     }
     printAnswered(answered, err);
     const std::string where = res.line > 0 ? "line " + std::to_string(res.line) + ": " : "";
     std::vector<measure::Message> messages;
-    for (const auto& m : res.messages)
-        messages.push_back({where + m.text, m.kind == excel::MessageKind::Error ? measure::MessageKind::Error
-                                                                                : measure::MessageKind::Custom});
+    for (const auto& m : res.messages) messages.push_back({where + m.text, m.kind});
     if (!res.written) {
         printStop(messages, err);
         return kExitBadInput;

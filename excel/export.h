@@ -1,20 +1,18 @@
 #pragma once
-// The export of permissible currents into workbooks made from the templates: the line
+// The workbooks of the export of permissible currents, made from the templates: the line
 // sheet of one line, the minimal export of its two rows of smallest currents, and the
-// summary of all lines. Headless: the window and the batch tool only choose the target,
-// show the messages and open the file.
+// summary of all lines. The numbers come from the caller; this is where they go.
 #include <array>
+#include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/context.h"
-#include "engine/line_report.h"
+#include "excel/layout.h"
 #include "excel/workbook.h"
-#include "measure/flows.h"
-#include "model/line_set.h"
+#include "model/records.h"
 
 namespace excel {
 
@@ -22,83 +20,45 @@ inline constexpr const char* kLineTemplate = "шаблон экспорта.xlsx
 inline constexpr const char* kMinimalTemplate = "шаблон экспорта2.xlsx";
 inline constexpr const char* kSummaryTemplate = "шаблон экспорта3.xlsx";
 
-// Error boxes of a bus row that cannot be computed, for Bus1, Bus2, Bus3, Bus4.
-inline constexpr const char* kBusErrors[4] = {"Ошибка при расчёте ошиновки 1", "Ошибка при расчёте ошиновки 2",
-                                              "Ошибка при расчёте шины 1", "Ошибка при расчёте шины 2"};
-
-// Custom: the program's own box with the button Yes; Error: error icon, button OK.
-enum class MessageKind { Custom, Error };
-struct Message {
-    std::string text;
-    MessageKind kind = MessageKind::Custom;
-    bool operator==(const Message&) const = default;
-};
-
-struct ExportSettings {
-    // "Учитывать температуру воздуху,  скорость и направление ветра": the line rows at clear
-    // sky and 0.6 m/s across the line instead of the spans' own design conditions.
-    bool sourceConditions = false;
-    // Folders searched for the templates, in order (templateFolders).
-    std::vector<std::filesystem::path> templateFolders;
-    // Threads of each line calculation (0: all cores).
-    int jobs = 0;
-    // The measurement method of a line; unset: the context's for every line.
-    std::function<bool(const model::TyLine&)> twoPointMethod;
-    // The breaking-force question of the line calculation; each span is asked once per
-    // export, on the thread that runs it. Unset: No.
-    measure::Question ask;
-    // Progress over the whole export (setProgress(done, 1000), back to 0 at the end) and its
-    // cancel button, asked between spans; called on the thread that runs the export.
-    engine::Progress* progress = nullptr;
-};
-
-struct ExportResult {
-    bool written = false;
-    bool cancelled = false;
-    std::filesystem::path path;  // the workbook written
-    // Why nothing was written, or the warnings of the line calculations of a written export
-    // (each text once).
-    std::vector<Message> messages;
-    int line = 0;  // all lines: the line that stopped the export
+// The numbers of a line sheet, computed by the caller for the 14 air temperatures of
+// layout::temperatureOf.
+struct LineSheetNumbers {
+    // Rows 5 and 6: the line's long-term and emergency permissible currents.
+    std::array<double, layout::kTemperatureCount> longTerm{}, emergency{};
+    // The buses Bus1..Bus4 that have a mark: long-term and emergency currents.
+    struct Bus {
+        std::array<double, layout::kTemperatureCount> longTerm{}, emergency{};
+    };
+    std::array<std::optional<Bus>, 4> buses;
 };
 
 // The line sheet's smallest currents (rows 33 and 34, columns F..S) and its T5 text.
 struct LineSheetValues {
-    std::array<double, 14> longTerm{}, emergency{};
+    std::array<double, layout::kTemperatureCount> longTerm{}, emergency{};
     std::string limits;
 };
 
-struct FillResult {
-    bool ok = false;
-    bool cancelled = false;
-    std::vector<Message> messages;
-    LineSheetValues values;
+// Writes the line sheet of line (as it was calculated: source conditions and wire counts
+// applied) with its numbers into the active sheet of wb, the template's formulas computed
+// too; returns the values the minimal export takes.
+LineSheetValues fillLineSheet(const model::TyLine& line, const LineSheetNumbers& numbers, Workbook& wb);
+// The minimal workbook: the title of the line sheet and the line's two rows of smallest
+// currents.
+void fillMinimalSheet(Workbook& wb, const Workbook& lineSheet, const LineSheetValues& values);
+// The head block A1:T5 of the line sheet of the lineIndex-th line (1-based) into the
+// summary.
+void pasteSummaryBlock(Workbook& summary, const Workbook& lineSheet, int lineIndex);
+
+// A template read and checked once; each use gets its own copy.
+struct Template {
+    std::vector<std::uint8_t> bytes;
+    std::string name;
+    Workbook open() const { return Workbook::fromBytes(bytes, name); }
 };
-
-// Computes a line and writes its line sheet into the active sheet of sheet. The line is
-// worked on as a copy and is not changed (the wire-count rule is raiseWireCounts, which
-// the exports apply once the workbook is written).
-FillResult CalculateAllLine(const model::TyLine& line, Workbook& sheet, const engine::CalcContext& ctx,
-                            const ExportSettings& settings);
-
-// Bus wire counts below 1 become 1, what a line keeps after an export with the source
-// conditions off.
-void raiseWireCounts(model::TyLine& line);
-
-// "Выгрузить в Excel": the line sheet of line, written to target. On success the line gets
-// the wire-count rule (source conditions off); on a stop, an error or a cancel, nothing is
-// written and the line is unchanged.
-ExportResult exportLine(model::TyLine& line, const engine::CalcContext& ctx, const ExportSettings& settings,
-                        const std::filesystem::path& target);
-// "Выгрузить в Excel(Минимальная выгрузка)": the two rows of smallest currents of the line
-// in the minimal template, written to target.
-ExportResult exportLineMinimal(model::TyLine& line, const engine::CalcContext& ctx, const ExportSettings& settings,
-                               const std::filesystem::path& target);
-// "Выгрузить в Excel все линии": the head block A1:T5 of the line sheet of every line,
-// one below the other in the summary template, written to target. The line sheets
-// themselves are not written.
-ExportResult exportAllLines(model::LineSet& set, const engine::CalcContext& ctx, const ExportSettings& settings,
-                            const std::filesystem::path& target);
+// The template fileName from the first of folders that has it; nothing, with the reason in
+// error, when none has it or it is damaged.
+std::optional<Template> loadTemplate(const std::vector<std::filesystem::path>& folders, const char* fileName,
+                                     std::string& error);
 
 // File names. A name is made safe for every common file system: "/", "\", the characters
 // Windows refuses (: * ? " < > |) and control characters become "_", so do a leading ".",

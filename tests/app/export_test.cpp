@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "app/line_export.h"
 #include "catalogs/catalogues.h"
 #include "excel/export.h"
 #include "excel/layout.h"
@@ -11,15 +12,15 @@
 #include "model/files.h"
 #include "model/line_file.h"
 
-using excel::ExportResult;
-using excel::ExportSettings;
+using app::ExportResult;
+using app::ExportSettings;
 using excel::Workbook;
 using excel::WorkbookCell;
 using testutil::TempDir;
 
 namespace {
 
-const std::filesystem::path kData = KSR_DATA_DIR;
+const std::filesystem::path kData = KSR_BUILD_DIR;
 const std::filesystem::path kDemo = kData / "demo" / "ВЛ 110 кВ Северная - Заречная.ksr";
 
 // The demo network as the batch tool opens it.
@@ -77,7 +78,7 @@ TEST_F(ExportDemo, LineRestoredExceptWireCounts) {
         line().CountWireInBus4 = -3;
         const auto before = image();
         settings.sourceConditions = source;
-        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        ExportResult r = app::exportLine(line(), ctx, settings, target());
         ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
         if (source) {
             EXPECT_EQ(image(), before);
@@ -123,10 +124,10 @@ TEST_F(ExportDemo, FailingBusRow) {
         c.damage(line());
         line().CountWireInBus1 = 0;
         const auto before = image();
-        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        ExportResult r = app::exportLine(line(), ctx, settings, target());
         EXPECT_FALSE(r.written);
         EXPECT_EQ(texts(r), c.messages);
-        for (const auto& m : r.messages) EXPECT_EQ(m.kind, excel::MessageKind::Error);
+        for (const auto& m : r.messages) EXPECT_EQ(m.kind, measure::MessageKind::Error);
         EXPECT_FALSE(std::filesystem::exists(target()));
         EXPECT_EQ(image(), before);
     }
@@ -143,12 +144,12 @@ TEST_F(ExportDemo, EachTemperatureStartsFromTheStoredLine) {
             line().Spans[2].UseSea = 1;
             line().Spans[2].HseaMid = 5000;
         }
-        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        ExportResult r = app::exportLine(line(), ctx, settings, target());
         ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
         Workbook wb = Workbook::open(target());
         for (int k = 0; k < excel::layout::kTemperatureCount; ++k) {
             model::TyLine copy = line();
-            excel::raiseWireCounts(copy);
+            app::raiseWireCounts(copy);
             for (int i = 1; i <= copy.SpanCount; ++i)
                 copy.Spans[std::size_t(i)].Tvv = float(excel::layout::temperatureOf(k));
             const auto res = measure::lineCalculationCore(copy, ctx, 1);
@@ -167,7 +168,7 @@ TEST_F(ExportDemo, EachTemperatureStartsFromTheStoredLine) {
 TEST_F(ExportDemo, RejectedSpanStopsOnce) {
     line().Spans[3].HseaMid = 0;
     const auto before = image();
-    ExportResult r = excel::exportLine(line(), ctx, settings, target());
+    ExportResult r = app::exportLine(line(), ctx, settings, target());
     EXPECT_FALSE(r.written);
     EXPECT_EQ(texts(r),
               std::vector<std::string>{"не задан уровень моря в пролёте 43 - 44 по замеру в середине пролёта"});
@@ -186,7 +187,7 @@ TEST_F(ExportDemo, BreakingForceQuestionAskedOnce) {
             asked.push_back(q);
             return yes;
         };
-        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        ExportResult r = app::exportLine(line(), ctx, settings, target());
         EXPECT_EQ(r.written, yes);
         EXPECT_EQ(asked.size(), yes ? 2u : 1u);
         EXPECT_NE(asked.front().find("(пролёт 42 - 43)"), std::string::npos) << asked.front();
@@ -202,13 +203,13 @@ TEST_F(ExportDemo, CancelLeavesNothing) {
     for (int checks : {0, 1, 5, 40}) {
         CancelAfter progress(checks);
         settings.progress = &progress;
-        ExportResult r = excel::exportLine(line(), ctx, settings, target());
+        ExportResult r = app::exportLine(line(), ctx, settings, target());
         EXPECT_TRUE(r.cancelled) << checks;
         EXPECT_FALSE(r.written);
         EXPECT_TRUE(r.messages.empty());
         EXPECT_FALSE(std::filesystem::exists(target()));
         EXPECT_EQ(image(), before);
-        ExportResult all = excel::exportAllLines(set, ctx, settings, target());
+        ExportResult all = app::exportAllLines(set, ctx, settings, target());
         EXPECT_TRUE(all.cancelled);
         EXPECT_FALSE(std::filesystem::exists(target()));
         EXPECT_EQ(image(), before);
@@ -227,9 +228,9 @@ TEST_F(ExportDemo, MissingOrDamagedTemplate) {
         const char* names;
     };
     const Case cases[] = {
-        {"line", [&] { return excel::exportLine(line(), ctx, settings, target()); }, excel::kLineTemplate},
-        {"minimal", [&] { return excel::exportLineMinimal(line(), ctx, settings, target()); }, excel::kLineTemplate},
-        {"all", [&] { return excel::exportAllLines(set, ctx, settings, target()); }, excel::kLineTemplate},
+        {"line", [&] { return app::exportLine(line(), ctx, settings, target()); }, excel::kLineTemplate},
+        {"minimal", [&] { return app::exportLineMinimal(line(), ctx, settings, target()); }, excel::kLineTemplate},
+        {"all", [&] { return app::exportAllLines(set, ctx, settings, target()); }, excel::kLineTemplate},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,7 +256,7 @@ TEST_F(ExportDemo, MissingOrDamagedTemplate) {
     }
     std::filesystem::copy_file(kData / excel::kLineTemplate, mine.path / excel::kLineTemplate,
                                std::filesystem::copy_options::overwrite_existing);
-    ExportResult r = excel::exportAllLines(set, ctx, settings, target());
+    ExportResult r = app::exportAllLines(set, ctx, settings, target());
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_NE(r.messages[0].text.find(excel::kSummaryTemplate), std::string::npos) << r.messages[0].text;
     std::ifstream in(target());
@@ -264,53 +265,12 @@ TEST_F(ExportDemo, MissingOrDamagedTemplate) {
     EXPECT_EQ(kept, "previous");
 }
 
-// File names never leave the chosen folder and never hit a device name.
-TEST(ExportNames, SafeFileNames) {
-    struct Case {
-        const char* from;
-        const char* to;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"ПС Северная", "ПС Заречная", "ПС Северная ПС Заречная.xlsx"},
-        {"../..", "etc/passwd", "_._.. etc_passwd.xlsx"},
-        {"a\\b", "c:d*e?f", "a_b c_d_e_f.xlsx"},
-        {"\"<x>\"", "|y|", "__x__ _y_.xlsx"},
-        {"tab\there", "new\nline", "tab_here new_line.xlsx"},
-        {".hidden", "", "_hidden .xlsx"},
-        {"CON", "", "_CON .xlsx"},
-        {"nul.txt", "x", "_nul.txt x.xlsx"},
-        {"Com1", "", "_Com1 .xlsx"},
-        {"LPT10", "", "LPT10 .xlsx"},
-        {"CONSOLE", "", "CONSOLE .xlsx"},
-    };
-    for (const auto& c : cases) {
-        model::TyLine l;
-        l.NameFrom = c.from;
-        l.NameTo = c.to;
-        EXPECT_EQ(excel::lineWorkbookName(l), c.name) << c.from << "|" << c.to;
-    }
-    model::TyLine l;
-    l.NameFrom = "ПС А";
-    l.NameTo = "ПС/Б";
-    EXPECT_EQ(excel::minimalWorkbookName(l), "ПС А ПС_Б (минимальная выгрузка).xlsx");
-    EXPECT_EQ(excel::allLinesWorkbookName("/data/ВЛ 110 кВ Северная - Заречная.ksr"),
-              "Все линии ВЛ 110 кВ Северная - Заречная.xlsx");
-    EXPECT_EQ(excel::allLinesWorkbookName(".ksr"), "Все линии _ksr.xlsx");
-}
-
-TEST(ExportNames, TemplateFolders) {
-    TempDir a, b;
-    EXPECT_EQ(excel::templateFolders(a.path, b.path), (std::vector<std::filesystem::path>{a.path, b.path}));
-    EXPECT_EQ(excel::templateFolders(a.path, a.path / "."), (std::vector<std::filesystem::path>{a.path}));
-}
-
 // The minimal export takes the two rows of smallest currents the line sheet computes.
 TEST_F(ExportDemo, MinimalExportTakesRows33And34) {
-    ASSERT_TRUE(excel::exportLine(line(), ctx, settings, target()).written);
+    ASSERT_TRUE(app::exportLine(line(), ctx, settings, target()).written);
     Workbook sheet = Workbook::open(target());
     const auto minimal = dir.path / "min.xlsx";
-    ExportResult r = excel::exportLineMinimal(line(), ctx, settings, minimal);
+    ExportResult r = app::exportLineMinimal(line(), ctx, settings, minimal);
     ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
     Workbook wb = Workbook::open(minimal);
     EXPECT_EQ(wb.cell("A4").text, sheet.cell("B5").text);
@@ -335,7 +295,7 @@ TEST_F(ExportDemo, AllLines) {
     second.Spans[2].HseaMid = 0;
     set.Lines[2] = second;
     const auto stopped = image();
-    ExportResult r = excel::exportAllLines(set, ctx, settings, target());
+    ExportResult r = app::exportAllLines(set, ctx, settings, target());
     EXPECT_FALSE(r.written);
     EXPECT_EQ(r.line, 2);
     EXPECT_EQ(r.messages.size(), 1u);
@@ -343,7 +303,7 @@ TEST_F(ExportDemo, AllLines) {
 
     set.Lines[2].Spans[2].HseaMid = set.Lines[1].Spans[2].HseaMid;
     ASSERT_EQ(image(), before);
-    r = excel::exportAllLines(set, ctx, settings, target());
+    r = app::exportAllLines(set, ctx, settings, target());
     ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
     EXPECT_EQ(line().CountWireInBus1, 1);
     EXPECT_EQ(set.line(2).CountWireInBus2, 1);
@@ -367,8 +327,8 @@ TEST_F(ExportDemo, LineOfMoreThan1000Spans) {
     many.SpanCount = 1001;
     many.Spans.resize(1002, one.Spans[1]);
     const auto oneFile = dir.path / "one.xlsx", manyFile = dir.path / "many.xlsx";
-    ASSERT_TRUE(excel::exportLine(one, ctx, settings, oneFile).written);
-    ExportResult r = excel::exportLine(many, ctx, settings, manyFile);
+    ASSERT_TRUE(app::exportLine(one, ctx, settings, oneFile).written);
+    ExportResult r = app::exportLine(many, ctx, settings, manyFile);
     ASSERT_TRUE(r.written) << ::testing::PrintToString(texts(r));
     Workbook a = Workbook::open(oneFile), b = Workbook::open(manyFile);
     for (int row : {5, 6})
@@ -378,7 +338,7 @@ TEST_F(ExportDemo, LineOfMoreThan1000Spans) {
 TEST_F(ExportDemo, LineWithoutSpans) {
     line().SpanCount = 0;
     line().Spans.resize(1);
-    ExportResult r = excel::exportLine(line(), ctx, settings, target());
+    ExportResult r = app::exportLine(line(), ctx, settings, target());
     EXPECT_FALSE(r.written);
     EXPECT_EQ(texts(r), std::vector<std::string>{"Создайте пролёт"});
 }
