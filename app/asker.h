@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
+
 namespace app {
 
 enum class Box { Custom, Confirmation, Error, Information, Warning };
@@ -23,6 +25,14 @@ public:
     // A line file for Open (mustExist) or for New / Save as; nothing when cancelled.
     virtual std::optional<std::filesystem::path> chooseLineFile(const std::filesystem::path& start, bool mustExist) = 0;
     void tell(const std::string& text, Box box = Box::Custom) { ask(text, box, Buttons::Ok); }
+    // A command's messages, in order, each in the box its kind says.
+    void tell(const Messages& messages) {
+        for (const auto& m : messages)
+            ask(m.text, boxOf(m.kind), Buttons::Yes, m.kind == MessageKind::Error ? "Ошибка" : "");
+    }
+    static Box boxOf(MessageKind k) {
+        return k == MessageKind::Confirmation ? Box::Confirmation : k == MessageKind::Error ? Box::Error : Box::Custom;
+    }
 };
 
 // The batch tool's answers: every question gets the same answer, nothing is chosen, and

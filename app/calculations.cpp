@@ -19,9 +19,6 @@ namespace {
 constexpr std::size_t kProblemsShown = 10;
 }  // namespace
 
-InputRefused::InputRefused(std::vector<std::string> p)
-    : std::runtime_error(inputProblemsText(p)), problems(std::move(p)) {}
-
 std::string inputProblemsText(const std::vector<std::string>& problems) {
     std::string text;
     for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) text += (i ? "\n" : "") + problems[i];
@@ -29,10 +26,16 @@ std::string inputProblemsText(const std::vector<std::string>& problems) {
     return text;
 }
 
-std::vector<Message> calculationRefusal(const Session& s, const std::vector<std::string>& problems) {
-    if (auto blocked = s.calculationBlocked()) return {{*blocked, MessageKind::Error}};
+Messages inputRefusal(const std::vector<std::string>& problems) {
     if (problems.empty()) return {};
-    return {{inputProblemsText(problems), MessageKind::Error}};
+    Message m = errorMessage(inputProblemsText(problems));
+    m.details = problems;
+    return {std::move(m)};
+}
+
+Messages calculationRefusal(const Session& s, const std::vector<std::string>& problems) {
+    if (auto blocked = s.calculationBlocked()) return {errorMessage(*blocked)};
+    return inputRefusal(problems);
 }
 
 const model::TyLine* currentLine(const Session& s) {
@@ -60,11 +63,11 @@ std::string lineName(const model::TyLine& line, int number) {
 
 namespace {
 
-measure::Question questionOf(Asker& asker) {
+Question questionOf(Asker& asker) {
     return [&asker](const std::string& q) { return asker.ask(q, Box::Custom, Buttons::YesNo) == Answer::Yes; };
 }
 
-SpanCalculation fromFlow(measure::SpanFlowResult&& r) {
+SpanCalculation fromFlow(SpanFlowResult&& r) {
     SpanCalculation out;
     out.messages = std::move(r.messages);
     out.report = std::move(r.report);
@@ -97,12 +100,12 @@ SpanCalculation calculateSpan(Session& s, Asker& asker) {
     const model::TyLine* line = currentLine(s);
     const model::TySpan* span = currentSpan(s);
     if (!line) return {};
-    if (!span) return {{{measure::kCreateSpan, MessageKind::Confirmation}}, std::nullopt};
+    if (!span) return {{{kCreateSpan, MessageKind::Confirmation}}, std::nullopt};
     if (auto refused = calculationRefusal(s, spanProblems(s, *span, engine::kRecomputingInputs)); !refused.empty())
         return {refused, std::nullopt};
     // On a copy: the recomputed initial state goes into the span as one command.
     model::TySpan work = *span;
-    auto out = fromFlow(measure::spanCalculation(*line, work, s.context(), questionOf(asker)));
+    auto out = fromFlow(spanCalculation(*line, work, s.context(), questionOf(asker)));
     const int l = s.set.CurLine, k = s.set.CurSpan[l];
     s.editSpan("Расчёт пролёта " + spanName(work), l, k, [&](model::TySpan& live) { live = std::move(work); });
     if (out.report) guardReport(out.report->report, out);
@@ -118,7 +121,7 @@ SpanCalculation reportSpan(Session& s) {
         return {refused, std::nullopt};
     // The report reads the stored state; the profile upkeep around it leaves the span as it was.
     model::TySpan work = *span;
-    auto out = fromFlow(measure::spanReportFromStoredState(*line, work, s.context()));
+    auto out = fromFlow(spanReportFromStoredState(*line, work, s.context()));
     if (out.report) guardReport(out.report->report, out);
     return out;
 }
@@ -129,7 +132,7 @@ LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs
     if (!line) return out;
     out.messages = calculationRefusal(s, engine::lineInputProblems(*line, s.set.CurLine, engine::kRecomputingInputs));
     if (!out.messages.empty()) return out;
-    auto checks = measure::lineChecks(*line, questionOf(asker));
+    auto checks = lineChecks(*line, questionOf(asker));
     if (checks.stopped) {
         out.messages = std::move(checks.messages);
         return out;
@@ -137,9 +140,8 @@ LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs
     // The worker computes on a copy; the line set changes only when it finished.
     model::TyLine copy = *line;
     const engine::CalcContext ctx = s.context();
-    measure::LineFlowResult result;
-    const bool finished =
-        worker.run([&](engine::Progress& p) { result = measure::lineCalculationCore(copy, ctx, jobs, &p); });
+    LineFlowResult result;
+    const bool finished = worker.run([&](engine::Progress& p) { result = lineCalculationCore(copy, ctx, jobs, &p); });
     if (!finished || (result.report && result.report->cancelled)) {
         out.cancelled = true;
         return out;
@@ -161,10 +163,8 @@ TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, co
     if (first < 1 || last > s.set.LineCount) return out;
     const auto problems =
         engine::linesInputProblems(s.set, allLines ? 0 : s.set.CurLine, engine::kStoredStateReportInputs);
-    if (auto refused = calculationRefusal(s, problems); !refused.empty()) {
-        out.error = refused.front().text;
-        return out;
-    }
+    out.messages = calculationRefusal(s, problems);
+    if (!out.messages.empty()) return out;
     const engine::CalcContext ctx = s.context();
     // The report only reads the lines: copies only where the window may edit them meanwhile.
     std::vector<model::TyLine> copies;
@@ -185,13 +185,13 @@ TempReport permissibleTemperatures(Session& s, Worker& worker, bool allLines, co
     });
     if (!finished) return out;
     if (engine::reportCellProblem(all)) {
-        out.error = engine::kCalcErrorMessage;
+        out.messages.push_back(errorMessage(engine::kCalcErrorMessage));
         return out;
     }
     try {
         writeReportFile(file, all);
     } catch (const std::exception& e) {
-        out.error = e.what();
+        out.messages.push_back(errorMessage(e.what()));
         return out;
     }
     out.report = std::move(all);
@@ -235,31 +235,42 @@ StudyFile runStudy(Session& s, const std::filesystem::path& file, Worker& worker
     StudyFile out;
     const model::TySpan* current = currentSpan(s);
     if (!current) return out;
-    if (auto blocked = s.calculationBlocked()) throw InputRefused({*blocked});
     auto spanOwn = spanProblems(s, *current, engine::kHeatInputs);
     problems.insert(problems.begin(), spanOwn.begin(), spanOwn.end());
-    if (!problems.empty()) throw InputRefused(std::move(problems));
+    out.messages = calculationRefusal(s, problems);
+    if (!out.messages.empty()) return out;
     const model::TySpan span = *current;
     const float TDop = s.context().TDop;
-    worker.run([&](engine::Progress& p) {
-        // The file is written from the buffer as the rows come in, while the others are
-        // still computed; it replaces the old one only when all went well.
-        model::AtomicFileWriter w(file);
-        auto write = [&w](std::string_view bytes) {
-            w.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        };
-        for (const char* h : heading) appendCp1251Line(out.bytes, h);
-        write(out.bytes);
-        const engine::StudyRows r = rows(out.bytes, span, TDop, p, write);
-        out.rows = r.rows;
-        out.complete = r.complete;
-        if (r.complete) {
-            const std::size_t at = out.bytes.size();
-            appendCp1251Line(out.bytes, engine::kStudyClosing);
-            write(std::string_view(out.bytes).substr(at));
-        }
-        w.commit();
-    });
+    auto fail = [&](const std::string& text) {
+        out = {};
+        out.messages.push_back(errorMessage(text));
+        return out;
+    };
+    try {
+        worker.run([&](engine::Progress& p) {
+            // The file is written from the buffer as the rows come in, while the others are
+            // still computed; it replaces the old one only when all went well.
+            model::AtomicFileWriter w(file);
+            auto write = [&w](std::string_view bytes) {
+                w.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            };
+            for (const char* h : heading) appendCp1251Line(out.bytes, h);
+            write(out.bytes);
+            const engine::StudyRows r = rows(out.bytes, span, TDop, p, write);
+            out.rows = r.rows;
+            out.complete = r.complete;
+            if (r.complete) {
+                const std::size_t at = out.bytes.size();
+                appendCp1251Line(out.bytes, engine::kStudyClosing);
+                write(std::string_view(out.bytes).substr(at));
+            }
+            w.commit();
+        });
+    } catch (const engine::EngineError&) {
+        return fail(engine::kCalcErrorMessage);
+    } catch (const model::FileError& e) {
+        return fail(e.what());
+    }
     return out;
 }
 

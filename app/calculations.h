@@ -12,32 +12,24 @@
 #include <vector>
 
 #include "app/asker.h"
+#include "app/flows.h"
 #include "app/session.h"
 #include "app/worker.h"
 #include "engine/line_report.h"
 #include "engine/span_report.h"
 #include "engine/studies.h"
-#include "measure/flows.h"
 
 namespace app {
-
-using measure::Message;
-using measure::MessageKind;
-
-// Values a calculation cannot use, found before it started; what() names each span and
-// field, one per line.
-class InputRefused : public std::runtime_error {
-public:
-    explicit InputRefused(std::vector<std::string> problems);
-    std::vector<std::string> problems;
-};
 
 // The problems as one message for a box: the first ones, then how many more there are.
 std::string inputProblemsText(const std::vector<std::string>& problems);
 
 // What stops a calculation before it starts: a damaged catalogue it depends on, then the
-// values of the spans it reads (engine/input_ranges.h). Empty when it may start.
-std::vector<Message> calculationRefusal(const Session& s, const std::vector<std::string>& problems);
+// values of the spans it reads (engine/input_ranges.h), as one error whose details are the
+// problems. Empty when it may start. Every command checks through here.
+Messages calculationRefusal(const Session& s, const std::vector<std::string>& problems);
+// The same for a calculation outside a session: the values only.
+Messages inputRefusal(const std::vector<std::string>& problems);
 
 struct SpanCalculation {
     std::vector<Message> messages;
@@ -61,7 +53,7 @@ LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs
 
 struct TempReport {
     std::optional<engine::Report> report;  // what the file holds; none when cancelled
-    std::string error;                     // the file could not be written
+    Messages messages;                     // why there is none (refused, or not written)
 };
 // "Расчет допустимых температур" of the current line, or of every line in turn into one
 // file; the file is replaced as a whole.
@@ -75,14 +67,16 @@ struct StudyFile {
     // False when the user stopped it: the file holds the heading and the rows computed so
     // far, without the closing line.
     bool complete = true;
+    // Why nothing was written: the refusal, the calculation's error, or the file's.
+    Messages messages;
 };
 // The calculation series and the latitude/orientation sweep of the current span: the
 // worker computes the rows on all cores (jobs 0) on a copy of the span and writes file
-// ("111.txt") atomically from the same bytes it returns. The span is not changed. Throws
-// InputRefused (nothing written) when the span or the series settings hold values the
-// calculation cannot use or a catalogue it needs is damaged, engine::EngineError when a row
-// cannot be computed or a number cannot be shown, and model::FileError when the file cannot
-// be written; the file is then left as it was. Without a current span nothing is done.
+// ("111.txt") atomically from the same bytes it returns. The span is not changed. Nothing is
+// written, the file left as it was, and the messages say why, when the span or the series
+// settings hold values the calculation cannot use or a catalogue it needs is damaged, when
+// a row cannot be computed or a number cannot be shown, or when the file cannot be written.
+// Without a current span nothing is done.
 StudyFile calculationSeries(Session& s, const engine::SeriesSettings& settings, const std::filesystem::path& file,
                             Worker& worker, int jobs = 0);
 StudyFile latitudeSweep(Session& s, const std::filesystem::path& file, Worker& worker, int jobs = 0);

@@ -38,10 +38,9 @@ private:
     bool started_ = false;
 };
 
-void addOnce(std::vector<measure::Message>& to, const std::vector<measure::Message>& from) {
+void addOnce(std::vector<Message>& to, const std::vector<Message>& from) {
     for (const auto& m : from)
-        if (std::none_of(to.begin(), to.end(), [&](const measure::Message& x) { return x.text == m.text; }))
-            to.push_back(m);
+        if (std::none_of(to.begin(), to.end(), [&](const Message& x) { return x.text == m.text; })) to.push_back(m);
 }
 
 }  // namespace
@@ -83,9 +82,9 @@ LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx,
     out.designCurrent = lineDesignCurrent(line);
     if (line.SpanCount < 1) return out;
     // Fourteen line calculations: refused before the first, as "Расчет ВЛ" is.
-    if (auto problems = engine::lineInputProblems(line, 0, engine::kRecomputingInputs); !problems.empty()) {
+    out.messages = inputRefusal(engine::lineInputProblems(line, 0, engine::kRecomputingInputs));
+    if (!out.messages.empty()) {
         out.stopped = true;
-        out.messages.push_back({inputProblemsText(problems), measure::MessageKind::Error});
         return out;
     }
     // The spans at their own design conditions first (when asked for), then each air
@@ -107,16 +106,15 @@ LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx,
         return out;
     };
     if (stages.cancelled()) return giveUp(true);
-    auto res = measure::lineCalculationAt(line, ctx, weathers, withSpans ? 0 : -1, jobs, &stages);
+    auto res = lineCalculationAt(line, ctx, weathers, withSpans ? 0 : -1, jobs, &stages);
     addOnce(out.messages, res.messages);
     if (res.stopped) return giveUp(false);
     if (res.at.cancelled) return giveUp(true);
     // Each calculation that went through told the same; the first that failed stops all.
     const int through = res.at.failedAt < 0 ? int(weathers.size()) : res.at.failedAt;
-    if (through > 0 && !res.notice.empty())
-        addOnce(out.messages, {measure::Message{res.notice, measure::MessageKind::Notice}});
+    if (through > 0 && !res.notice.empty()) addOnce(out.messages, {Message{res.notice, MessageKind::Notice}});
     if (res.at.failedAt >= 0) {
-        addOnce(out.messages, {measure::Message{engine::kCalcErrorMessage}});
+        addOnce(out.messages, {Message{engine::kCalcErrorMessage}});
         return giveUp(false);
     }
     if (withSpans) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/flows.h"
 #include "engine/context.h"
 #include "engine/line_report.h"
 #include "engine/progress.h"
-#include "measure/flows.h"
 #include "model/records.h"
 
 namespace app {
@@ -40,7 +40,7 @@ struct LineCurves {
     std::vector<SpanLimit> spans;
     double designCurrent = 0;  // the largest design current of the spans, A
     // What the line calculation said: a message that stopped it, or its notices.
-    std::vector<measure::Message> messages;
+    std::vector<Message> messages;
     bool stopped = false;
     bool cancelled = false;
 };
@@ -52,7 +52,7 @@ double lineDesignCurrent(const model::TyLine& line);
 // The line calculation at each of the 14 air temperatures and, withSpans, at its design
 // conditions for the span limits; each spread over jobs threads (0: all cores), on copies:
 // line is not changed. No checks or questions here: the caller makes them first
-// (measure::lineChecks). Progress counts spans over all the calculations.
+// (lineChecks). Progress counts spans over all the calculations.
 LineCurves lineCurves(const model::TyLine& line, const engine::CalcContext& ctx, int jobs = 0,
                       engine::Progress* progress = nullptr, bool withSpans = true);
 

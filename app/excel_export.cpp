@@ -3,12 +3,12 @@
 #include <map>
 
 #include "app/calculations.h"
+#include "app/flows.h"
 #include "app/line_export.h"
 #include "engine/input_ranges.h"
 #include "engine/report.h"
 #include "excel/export.h"
 #include "excel/import_load.h"
-#include "measure/flows.h"
 #include "model/files.h"
 #include "model/text.h"
 
@@ -16,9 +16,9 @@ namespace app {
 
 namespace {
 
-void show(Asker& asker, const measure::Message& m, const std::string& prefix) {
+void show(Asker& asker, const Message& m, const std::string& prefix) {
     // The program's own box has the button Yes; an error box has OK.
-    const bool error = m.kind == measure::MessageKind::Error;
+    const bool error = m.kind == MessageKind::Error;
     asker.ask(prefix + m.text, error ? Box::Error : Box::Custom, error ? Buttons::Ok : Buttons::Yes);
 }
 
@@ -31,14 +31,14 @@ public:
     explicit Answers(Asker& asker) : asker_(asker) {}
     // False when a line's checks stop it: the export would stop there too.
     bool askFor(const model::TyLine& line) {
-        return !measure::lineChecks(line, [this](const std::string& q) {
+        return !lineChecks(line, [this](const std::string& q) {
                     auto it = answers_.find(q);
                     if (it == answers_.end())
                         it = answers_.emplace(q, asker_.ask(q, Box::Custom, Buttons::YesNo) == Answer::Yes).first;
                     return it->second;
                 }).stopped;
     }
-    measure::Question question() const {
+    Question question() const {
         return [answers = answers_](const std::string& q) {
             auto it = answers.find(q);
             return it != answers.end() && it->second;

@@ -13,8 +13,6 @@ namespace app {
 namespace {
 
 namespace L = excel::layout;
-using measure::Message;
-using measure::MessageKind;
 
 constexpr float kSourceWind = 0.6f;     // m/s
 constexpr float kSourceWindAngle = 90;  // degrees to the line
@@ -50,7 +48,7 @@ long long calculationUnits(const model::TyLine& line) {
 // The breaking-force question, asked once per span however often the line is calculated.
 class AskOnce {
 public:
-    explicit AskOnce(const measure::Question& ask) : ask_(ask) {}
+    explicit AskOnce(const Question& ask) : ask_(ask) {}
     bool operator()(const std::string& text) {
         auto it = answers_.find(text);
         if (it == answers_.end()) it = answers_.emplace(text, ask_ && ask_(text)).first;
@@ -58,7 +56,7 @@ public:
     }
 
 private:
-    measure::Question ask_;
+    Question ask_;
     std::map<std::string, bool> answers_;
 };
 
@@ -86,7 +84,7 @@ struct LineSheet {
 LineSheet calculateLineSheet(const model::TyLine& source, Export& e) {
     LineSheet out;
     if (source.SpanCount < 1) {
-        out.messages.push_back({measure::kCreateSpan});
+        out.messages.push_back({kCreateSpan});
         return out;
     }
     model::TyLine& line = out.line = source;
@@ -109,14 +107,14 @@ LineSheet calculateLineSheet(const model::TyLine& source, Export& e) {
         out.cancelled = true;
         return out;
     }
-    if (auto checks = measure::lineChecks(line, [&](const std::string& q) { return e.ask(q); }); checks.stopped) {
+    if (auto checks = lineChecks(line, [&](const std::string& q) { return e.ask(q); }); checks.stopped) {
         for (const auto& m : checks.messages) out.messages.push_back({m.text});
         return out;
     }
     std::vector<engine::WeatherChange> weathers(static_cast<std::size_t>(L::kTemperatureCount));
     for (int k = 0; k < L::kTemperatureCount; ++k)
         weathers[std::size_t(k)].airTemp = double(static_cast<float>(L::temperatureOf(k)));
-    auto res = measure::lineCalculationAt(line, ctx, weathers, -1, e.settings.jobs, &e.progress);
+    auto res = lineCalculationAt(line, ctx, weathers, -1, e.settings.jobs, &e.progress);
     if (res.at.cancelled) {
         out.cancelled = true;
         return out;

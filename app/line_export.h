@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/flows.h"
 #include "engine/context.h"
 #include "engine/progress.h"
 #include "excel/export.h"
-#include "measure/flows.h"
 #include "model/line_set.h"
 
 namespace app {
@@ -32,7 +32,7 @@ struct ExportSettings {
     std::function<bool(const model::TyLine&)> twoPointMethod;
     // The breaking-force question of the line calculation; each span is asked once per
     // export, on the thread that runs it. Unset: No.
-    measure::Question ask;
+    Question ask;
     // Progress over the whole export (setProgress(done, 1000), back to 0 at the end) and its
     // cancel button, asked between spans; called on the thread that runs the export.
     engine::Progress* progress = nullptr;
@@ -44,7 +44,7 @@ struct ExportResult {
     std::filesystem::path path;  // the workbook written
     // Why nothing was written (Custom or Error boxes), or the warnings of the line
     // calculations of a written export (each text once).
-    std::vector<measure::Message> messages;
+    std::vector<Message> messages;
     int line = 0;  // all lines: the line that stopped the export
 };
 

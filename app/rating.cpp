@@ -29,6 +29,7 @@
 #include "engine/parallel.h"
 #include "engine/span_state.h"
 #include "excel/workbook_reader.h"
+#include "measure/initial_state.h"
 #include "model/files.h"
 #include "model/format.h"
 #include "model/text.h"
@@ -428,7 +429,7 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
             if (auto refused = engine::rebuildGroundProfile(s, l.ctx.twoPointMethod, added)) {
                 const std::string text = named(l, *refused);
                 if (std::none_of(out.messages.begin(), out.messages.end(),
-                                 [&](const measure::Message& m) { return m.text == text; }))
+                                 [&](const Message& m) { return m.text == text; }))
                     out.messages.push_back({text});
             }
             if (auto msg = engine::checkMeasurements(l.ctx.twoPointMethod, s); !msg.empty()) {
@@ -543,7 +544,7 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
         if (!undetermined.empty())
             out.messages.push_back(
                 {named(l, engine::undeterminedSpansMessage(line, {undetermined.begin(), undetermined.end()})),
-                 measure::MessageKind::Notice});
+                 MessageKind::Notice});
 
         LineRating r;
         r.line = l.number;
@@ -619,7 +620,7 @@ RatingResult rateLinesCommand(const Session& s, Asker& asker, Worker& worker, co
                               const std::vector<int>& numbers,
                               const std::function<bool(const model::TyLine&)>& twoPointMethod, int jobs) {
     RatingResult out;
-    auto stop = [&](std::vector<measure::Message> msgs) {
+    auto stop = [&](std::vector<Message> msgs) {
         out.messages = std::move(msgs);
         out.stopped = true;
         return out;
@@ -644,7 +645,7 @@ RatingResult rateLinesCommand(const Session& s, Asker& asker, Worker& worker, co
     for (int n : numbers) {
         if (n < 1 || n > s.set.LineCount) continue;
         const model::TyLine& line = s.set.line(n);
-        auto checks = measure::lineChecks(line, question);
+        auto checks = lineChecks(line, question);
         if (checks.stopped) {
             if (numbers.size() > 1)
                 for (auto& m : checks.messages) m.text = lineName(line, n) + ": " + m.text;

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "app/asker.h"
+#include "app/flows.h"
 #include "app/session.h"
 #include "app/weather_series.h"
 #include "app/worker.h"
 #include "engine/context.h"
 #include "engine/progress.h"
 #include "engine/weather.h"
-#include "measure/flows.h"
 #include "model/records.h"
 
 namespace app {
@@ -113,7 +113,7 @@ struct LineRating {
 
 struct RatingResult {
     std::vector<LineRating> lines;
-    std::vector<measure::Message> messages;  // a stop's reason, or notes on a result
+    std::vector<Message> messages;  // a stop's reason, or notes on a result
     bool stopped = false;
     bool cancelled = false;
 };
@@ -127,7 +127,7 @@ struct RatedLine {
 };
 // The rating of each line over the series on jobs threads (0: all cores), spans and steps
 // spread over them; nothing of the lines is changed and the result does not depend on jobs.
-// No checks or questions here (measure::lineChecks first). A span whose measurements the
+// No checks or questions here (lineChecks first). A span whose measurements the
 // line calculation rejects stops it, as does a calculation error (a message naming the
 // line, the span and the step). Progress runs once from 0 to its end.
 RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries& series, int jobs = 0,

@@ -145,13 +145,14 @@ bool measurementTemperature(Session& s, int k) {
                        [&](model::TySpan& span) { measure::measurementTemperature(span, k); });
 }
 
-std::optional<std::string> calculateInitialState(Session& s) {
-    std::optional<std::string> said;
+Messages calculateInitialState(Session& s) {
+    Messages said;
     try {
-        recalculate(s, "Расчёт начальных условий",
-                    [&](model::TySpan& span) { said = measure::calculateInitialState(span, s.context()); });
+        recalculate(s, "Расчёт начальных условий", [&](model::TySpan& span) {
+            if (auto m = measure::calculateInitialState(span, s.context())) said.push_back({*m});
+        });
     } catch (const engine::EngineError&) {
-        said = engine::kCalcErrorMessage;
+        said = {errorMessage(engine::kCalcErrorMessage)};
     }
     return said;
 }
@@ -201,7 +202,7 @@ FullCalculation fullCalculation(Session& s, Worker& worker, int jobs) {
         for (int i = 0; i < n; ++i)
             if (done[std::size_t(i)]) live.Spans[std::size_t(i) + 1] = std::move(spans[std::size_t(i)]);
     });
-    if (failed) out.error = engine::kCalcErrorMessage;
+    if (failed) out.messages.push_back(errorMessage(engine::kCalcErrorMessage));
     return out;
 }
 

@@ -53,15 +53,15 @@ bool refreshSpanStress(Session& s, int k);
 // "Расчёт температуры провода" of measurement k (1 when 0).
 bool measurementTemperature(Session& s, int k);
 // "Расчёт": the initial state from the measurements. Returns what to tell the user: the
-// profile limit message, or "Произошла ошибка при расчёте".
-std::optional<std::string> calculateInitialState(Session& s);
+// profile limit message, or "Произошла ошибка при расчёте" (an error).
+Messages calculateInitialState(Session& s);
 // What the window does when it opens: the sag of measurement 1, then "Расчёт" with its
 // errors ignored.
 void openInitialConditions(Session& s);
 
 struct FullCalculation {
     bool cancelled = false;
-    std::optional<std::string> error;  // "Произошла ошибка при расчёте"
+    Messages messages;  // "Произошла ошибка при расчёте"
 };
 // "Полный расчёт": the initial state of every span of the current line, on all cores with
 // progress. Spans finished before a cancel or an error keep their new state.

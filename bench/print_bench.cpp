@@ -6,9 +6,9 @@
 #include <QBuffer>
 #include <QGuiApplication>
 
+#include "app/flows.h"
 #include "bench_lines.h"
 #include "fixtures.h"
-#include "measure/flows.h"
 #include "print/document.h"
 #include "print/printer.h"
 
@@ -17,7 +17,7 @@ namespace {
 void BM_PdfOfLineReport2550Spans(benchmark::State& state) {
     model::TyLine line = bench::measuredLine(2550);
     const auto t = fixtures::tables();
-    const engine::LineReport r = *measure::lineCalculation(line, engine::CalcContext{&t}, {}).report;
+    const engine::LineReport r = *app::lineCalculation(line, engine::CalcContext{&t}, {}).report;
     app::ReportHeading h;
     h.title = "Результаты расчета ВЛ";
     h.footer = "bench.ksr — ВЛ 110 кВ ПС А-ПС Б";

@@ -2,9 +2,9 @@
 // and a network of 100 lines of 300 spans through the permissible-temperature report.
 #include <benchmark/benchmark.h>
 
+#include "app/flows.h"
 #include "bench_lines.h"
 #include "engine/line_report.h"
-#include "measure/flows.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void BM_LineReport2550Spans(benchmark::State& state) {
     const auto source = bench::measuredLine(2550);
     for (auto _ : state) {
         auto line = source;
-        auto res = measure::lineCalculation(line, ctx, {}, int(state.range(0)));
+        auto res = app::lineCalculation(line, ctx, {}, int(state.range(0)));
         benchmark::DoNotOptimize(res.report->totals.minClearanceCurrent);
     }
 }

@@ -5,9 +5,9 @@
 
 #include <QApplication>
 
+#include "app/flows.h"
 #include "bench_lines.h"
 #include "fixtures.h"
-#include "measure/flows.h"
 #include "ui/report_view.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 engine::Report lineReport2550() {
     model::TyLine line = bench::measuredLine(2550);
     const auto t = fixtures::tables();
-    return measure::lineCalculation(line, engine::CalcContext{&t}, {}).report->report;
+    return app::lineCalculation(line, engine::CalcContext{&t}, {}).report->report;
 }
 
 void BM_ShowLineReport2550Spans(benchmark::State& state) {

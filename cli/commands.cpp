@@ -351,7 +351,10 @@ int cmdTempReport(const std::vector<std::string>& args, std::ostream& out, std::
     if (pdf) report.emplace(file);
     app::InPlaceWorker worker;
     auto r = app::permissibleTemperatures(*s, worker, o.has("all"), file, jobs);
-    if (!r.error.empty()) throw model::FileError(r.error);
+    if (!r.messages.empty()) {
+        printStop(r.messages, err);
+        return kExitBadInput;
+    }
     // No lines: the file is made empty as the window would.
     if (!r.report) app::writeReportFile(file, {});
     if (pdf) {
@@ -413,6 +416,10 @@ int cmdStudy(const std::vector<std::string>& args, std::ostream& out, std::ostre
         k.dI = step("di");
         r = app::calculationSeries(*s, k, file, worker, jobs);
     }
+    if (!r.messages.empty()) {
+        printStop(r.messages, err);
+        return kExitBadInput;
+    }
     if (pdf) {
         pdf->study(sweep ? app::sweepHeading(*s) : app::seriesHeading(*s, k), r.bytes);
         pdf->commit();
@@ -444,9 +451,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "rating") return cmdRating(rest, out, err);
     } catch (const engine::EngineError&) {
         err << engine::kCalcErrorMessage << "\n";
-        return kExitBadInput;
-    } catch (const app::InputRefused& e) {
-        for (const auto& p : e.problems) err << p << "\n";
         return kExitBadInput;
     }
     throw UsageError("unknown command " + cmd);

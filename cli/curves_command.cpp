@@ -20,7 +20,7 @@ int cmdCurves(const std::vector<std::string>& args, std::ostream& out, std::ostr
     s->twoPointMethod = line.SpanCount >= 1 && twoPointMethod(o, line.Spans[1]);
     // The checks and their answers as line-report has them.
     std::vector<std::string> answered;
-    auto checks = measure::lineChecks(line, [&answered](const std::string& q) {
+    auto checks = app::lineChecks(line, [&answered](const std::string& q) {
         answered.push_back(q);
         return true;
     });

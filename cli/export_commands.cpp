@@ -54,7 +54,10 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // Refused before the calculation as the window refuses it.
     const int only = o.has("all") ? 0 : o.requiredInteger("line", 1, std::max(1, s.set.LineCount));
     auto problems = engine::linesInputProblems(s.set, only, engine::kRecomputingInputs);
-    if (!problems.empty()) throw app::InputRefused(std::move(problems));
+    if (auto refused = app::calculationRefusal(s, problems); !refused.empty()) {
+        printStop(refused, err);
+        return kExitBadInput;
+    }
 
     if (!o.has("all") && s.set.LineCount < 1) throw std::runtime_error(o.file() + " holds no lines");
     const std::filesystem::path workbook = o.has("all")   ? target(o, excel::allLinesWorkbookName(s.openFile()))
@@ -73,7 +76,7 @@ int cmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     printAnswered(answered, err);
     const std::string where = res.line > 0 ? "line " + std::to_string(res.line) + ": " : "";
-    std::vector<measure::Message> messages;
+    std::vector<app::Message> messages;
     for (const auto& m : res.messages) messages.push_back({where + m.text, m.kind});
     if (!res.written) {
         printStop(messages, err);

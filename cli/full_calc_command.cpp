@@ -39,13 +39,16 @@ int cmdFullCalc(const std::vector<std::string>& args, std::ostream& out, std::os
     const model::TyLine& line = s->set.line(lineNo);
     s->twoPointMethod = line.SpanCount >= 1 && twoPointMethod(o, line.Spans[1]);
     auto problems = engine::lineInputProblems(line, lineNo, engine::kRecomputingInputs);
-    if (!problems.empty()) throw app::InputRefused(std::move(problems));
+    if (auto refused = app::calculationRefusal(*s, problems); !refused.empty()) {
+        printStop(refused, err);
+        return kExitBadInput;
+    }
 
     const std::vector<model::TySpan> before(line.Spans.begin(), line.Spans.end());
     app::InPlaceWorker worker;
     const auto r = app::fullCalculation(*s, worker, jobs);
-    if (r.error) {
-        err << *r.error << "\n";
+    if (!r.messages.empty()) {
+        printStop(r.messages, err);
         return kExitBadInput;
     }
     // A latest measurement without sag leaves its span as it was: the window goes on

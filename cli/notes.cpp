@@ -10,19 +10,21 @@ void printAnswered(const std::vector<std::string>& questions, std::ostream& err)
     for (const auto& q : questions) printNote(model::trimmed(q) + " — да", err);
 }
 
-void printOutcome(const std::vector<measure::Message>& msgs, std::ostream& err) {
+void printOutcome(const std::vector<app::Message>& msgs, std::ostream& err) {
     for (const auto& m : msgs) {
-        if (m.kind == measure::MessageKind::Notice)
+        if (m.kind == app::MessageKind::Notice)
             err << m.text << "\n";
         else
             printNote(m.text, err);
     }
 }
 
-void printStop(const std::vector<measure::Message>& msgs, std::ostream& err) {
+void printStop(const std::vector<app::Message>& msgs, std::ostream& err) {
     for (std::size_t i = 0; i < msgs.size(); ++i) {
-        if (i + 1 < msgs.size() && msgs[i].kind != measure::MessageKind::Error)
+        if (i + 1 < msgs.size() && msgs[i].kind != app::MessageKind::Error)
             printNote(msgs[i].text, err);
+        else if (!msgs[i].details.empty())
+            for (const auto& line : msgs[i].details) err << line << "\n";
         else
             err << msgs[i].text << "\n";
     }

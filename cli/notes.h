@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/asker.h"
-#include "measure/flows.h"
+#include "app/flows.h"
 
 namespace cli {
 
@@ -17,9 +17,9 @@ void printNote(const std::string& text, std::ostream& err);
 void printAnswered(const std::vector<std::string>& questions, std::ostream& err);
 // After a command that succeeded: notices (said after a report) as they are, every other
 // message as a note.
-void printOutcome(const std::vector<measure::Message>& msgs, std::ostream& err);
+void printOutcome(const std::vector<app::Message>& msgs, std::ostream& err);
 // After a command that stopped: the errors and the last message (why it stopped) as they
 // are, the messages it went on after before them as notes.
-void printStop(const std::vector<measure::Message>& msgs, std::ostream& err);
+void printStop(const std::vector<app::Message>& msgs, std::ostream& err);
 
 }  // namespace cli

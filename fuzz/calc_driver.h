@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/flows.h"
 #include "catalogs/clearance_catalog.h"
 #include "engine/error.h"
 #include "engine/input_ranges.h"
@@ -20,7 +21,6 @@
 #include "engine/report.h"
 #include "engine/span_report.h"
 #include "engine/studies.h"
-#include "measure/flows.h"
 #include "model/bytes.h"
 #include "model/line_file.h"
 
@@ -49,13 +49,13 @@ struct Outcome {
 inline bool sameAtWeathers(const model::TyLine& line, const engine::CalcContext& ctx) {
     std::vector<engine::WeatherChange> weathers(1);
     for (double T : {-20.0, 25.0, 45.0}) weathers.emplace_back().airTemp = T;
-    const auto all = measure::lineCalculationAt(line, ctx, weathers, -1, 1);
+    const auto all = app::lineCalculationAt(line, ctx, weathers, -1, 1);
     for (std::size_t k = 0; k < weathers.size(); ++k) {
         model::TyLine copy = line;
         if (weathers[k].airTemp)
             for (int i = 1; i <= copy.SpanCount; ++i) copy.Spans[std::size_t(i)].Tvv = float(*weathers[k].airTemp);
-        const auto one = measure::lineCalculationCore(copy, ctx, 1);
-        auto texts = [](const std::vector<measure::Message>& ms) {
+        const auto one = app::lineCalculationCore(copy, ctx, 1);
+        auto texts = [](const std::vector<app::Message>& ms) {
             std::vector<std::string> out;
             for (const auto& m : ms) out.push_back(m.text);
             return out;
@@ -123,15 +123,15 @@ inline bool runAll(std::span<const std::uint8_t> image, Outcome& out) {
         const engine::CalcContext ctx{&kTables, 70, twoPoints, engine::SearchMode::Checked};
         calculation([&] {
             model::TySpan s = line.Spans[1];
-            flow(measure::spanCalculation(line, s, ctx, [](const std::string&) { return true; }));
+            flow(app::spanCalculation(line, s, ctx, [](const std::string&) { return true; }));
         });
         calculation([&] {
             model::TySpan s = line.Spans[1];
-            flow(measure::spanReportFromStoredState(line, s, ctx));
+            flow(app::spanReportFromStoredState(line, s, ctx));
         });
         calculation([&] {
             model::TyLine copy = line;
-            flow(measure::lineCalculationCore(copy, ctx, 1));
+            flow(app::lineCalculationCore(copy, ctx, 1));
         });
         calculation([&] { sound(engine::permissibleTempReport(line, ctx, nullptr, 1)); });
         calculation([&] {

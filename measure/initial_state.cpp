@@ -122,4 +122,12 @@ int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& ta
     return changed;
 }
 
+bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx) {
+    restoreTvF1(span);
+    // The quick initial state computes the latest measurement's conductor temperature
+    // itself: when that is the first one, once is enough.
+    if (ctx.twoPointMethod || engine::latestMeasurement(span) != 1) measurementTemperature(span, 1);
+    return BitBtnRsNuClick2(span, ctx);
+}
+
 }  // namespace measure

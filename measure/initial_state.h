@@ -48,4 +48,8 @@ inline constexpr double kNoRefreshDate = 42353.607107;
 // spans that changed: a refresh that stores what the span already held changes nothing.
 int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& tables, float TDop);
 
+// The three initial-state routines a line calculation runs for each span; false when the
+// latest measurement has no sag (the initial state is then left as it was).
+bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx);
+
 }  // namespace measure

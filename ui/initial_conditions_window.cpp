@@ -245,14 +245,14 @@ void TFormRU::showInitialState() {
 
 void TFormRU::calculate() {
     commitEditing(grid_);
-    if (auto said = app::calculateInitialState(session_)) tell(asker_, qs(*said));
+    for (const auto& m : app::calculateInitialState(session_)) tell(asker_, qs(m.text));
     showInitialState();
 }
 
 void TFormRU::fullCalculation() {
     commitEditing(grid_);
     const auto r = app::fullCalculation(session_, *worker_);
-    if (r.error) tell(asker_, qs(*r.error));
+    for (const auto& m : r.messages) tell(asker_, qs(m.text));
     showInitialState();
 }
 

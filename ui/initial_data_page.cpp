@@ -285,18 +285,14 @@ void InitialDataPage::clearStudy() {
 template <class Run>
 void InitialDataPage::runStudy(const Run& run, const app::ReportHeading& heading) {
     if (!app::currentSpan(session_)) return;
-    try {
-        app::StudyFile r = run();
-        showStudy(std::move(r.bytes), r.complete);
-        printBar_->setDocument([this, heading] { return print::studyDocument(heading, view_->bytes()); },
-                               qs(heading.fileStem));
-    } catch (const app::InputRefused& e) {
-        tell(asker_, qs(e.what()), Box::Error);
-    } catch (const engine::EngineError&) {
-        tell(asker_, qs(engine::kCalcErrorMessage), Box::Error);
-    } catch (const model::FileError& e) {
-        tell(asker_, qs(e.what()), Box::Error);
+    app::StudyFile r = run();
+    if (!r.messages.empty()) {
+        for (const auto& m : r.messages) tell(asker_, qs(m.text), Box::Error);
+        return;
     }
+    showStudy(std::move(r.bytes), r.complete);
+    printBar_->setDocument([this, heading] { return print::studyDocument(heading, view_->bytes()); },
+                           qs(heading.fileStem));
 }
 
 void InitialDataPage::runSeries() {

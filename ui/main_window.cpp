@@ -37,12 +37,6 @@ namespace ui {
 
 namespace {
 const QString kTitle = QString::fromUtf8(kProgramTitle);
-
-Box boxOf(app::MessageKind k) {
-    return k == app::MessageKind::Confirmation ? Box::Confirmation
-           : k == app::MessageKind::Error      ? Box::Error
-                                               : Box::Custom;
-}
 }  // namespace
 
 TForm1::TForm1(app::Session& session, Asker* asker, QWidget* parent) : QMainWindow(parent), session_(session) {
@@ -375,10 +369,7 @@ void TForm1::deleteFileRow(int row) { app::deleteRow(session_, *asker_, row, imp
 
 void TForm1::chooseFolder() { app::chooseFolder(session_, *asker_, importHook); }
 
-void TForm1::showMessages(const std::vector<app::Message>& messages) {
-    for (const auto& m : messages)
-        asker_->ask(m.text, boxOf(m.kind), Buttons::Yes, m.kind == app::MessageKind::Error ? "Ошибка" : "");
-}
+void TForm1::showMessages(const std::vector<app::Message>& messages) { asker_->tell(messages); }
 
 void TForm1::setRulesEdition(int edition) {
     pue6_->setChecked(edition == 6);

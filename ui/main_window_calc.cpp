@@ -79,8 +79,8 @@ void TForm1::lineCurves() {
 void TForm1::tempReport(bool allLines) {
     if (worker_->busy()) return;
     auto r = app::permissibleTemperatures(session_, *worker_, allLines, session_.dataFolder / "ksrras.txt");
-    if (!r.error.empty()) {
-        asker_->tell(r.error, Box::Error);
+    if (!r.messages.empty()) {
+        for (const auto& m : r.messages) asker_->tell(m.text, Box::Error);
         return;
     }
     if (!r.report) return;

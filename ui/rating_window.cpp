@@ -34,17 +34,6 @@ const QColor kOver(0xd0, 0, 0);
 // times, whatever the time zone of the machine.
 double chartKey(double serial) { return (serial - 25569) * 86400; }
 
-Box boxOf(measure::MessageKind k) {
-    return k == measure::MessageKind::Confirmation ? Box::Confirmation
-           : k == measure::MessageKind::Error      ? Box::Error
-                                                   : Box::Custom;
-}
-
-void showMessages(Asker& asker, const std::vector<measure::Message>& messages) {
-    for (const auto& m : messages)
-        asker.ask(m.text, boxOf(m.kind), Buttons::Yes, m.kind == measure::MessageKind::Error ? "Ошибка" : "");
-}
-
 QString amperes(double x) { return QString::number(x, 'f', 0) + QStringLiteral(" А"); }
 
 }  // namespace
@@ -365,7 +354,7 @@ RatingWindow* weatherRating(TForm1& w, const std::filesystem::path& weatherFile)
     app::RatingResult r = app::rateLinesCommand(s, w.asker(), w.worker(), series, {line});
     if (r.cancelled) return nullptr;
     if (r.stopped || r.lines.empty()) {
-        showMessages(w.asker(), r.messages);
+        w.asker().tell(r.messages);
         return nullptr;
     }
     auto* win = w.findChild<RatingWindow*>("RatingWindow");
@@ -382,7 +371,7 @@ RatingWindow* weatherRating(TForm1& w, const std::filesystem::path& weatherFile)
     win->raise();
     win->activateWindow();
     // The notes of the calculation after its result, as "Расчет ВЛ" says them.
-    showMessages(w.asker(), r.messages);
+    w.asker().tell(r.messages);
     return win;
 }
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <fstream>
 
+#include "app/flows.h"
 #include "app/line_export.h"
 #include "catalogs/catalogues.h"
 #include "excel/export.h"
 #include "excel/layout.h"
 #include "excel_test_util.h"
-#include "measure/flows.h"
 #include "model/files.h"
 #include "model/line_file.h"
 
@@ -127,7 +127,7 @@ TEST_F(ExportDemo, FailingBusRow) {
         ExportResult r = app::exportLine(line(), ctx, settings, target());
         EXPECT_FALSE(r.written);
         EXPECT_EQ(texts(r), c.messages);
-        for (const auto& m : r.messages) EXPECT_EQ(m.kind, measure::MessageKind::Error);
+        for (const auto& m : r.messages) EXPECT_EQ(m.kind, app::MessageKind::Error);
         EXPECT_FALSE(std::filesystem::exists(target()));
         EXPECT_EQ(image(), before);
     }
@@ -152,7 +152,7 @@ TEST_F(ExportDemo, EachTemperatureStartsFromTheStoredLine) {
             app::raiseWireCounts(copy);
             for (int i = 1; i <= copy.SpanCount; ++i)
                 copy.Spans[std::size_t(i)].Tvv = float(excel::layout::temperatureOf(k));
-            const auto res = measure::lineCalculationCore(copy, ctx, 1);
+            const auto res = app::lineCalculationCore(copy, ctx, 1);
             ASSERT_TRUE(res.report);
             const auto& t = res.report->totals;
             const int col = excel::layout::kFirstTemperatureColumn + k;

@@ -65,15 +65,13 @@ TEST(Hardening, EveryCalculationRefusesValuesItCannotUseBeforeItStarts) {
         {"span report from the menu", [](Env& e) { return joined(app::reportSpan(e.s).messages); }},
         {"line calculation", [](Env& e) { return joined(app::calculateLine(e.s, e.asker, e.worker).messages); }},
         {"temperature report",
-         [](Env& e) { return app::permissibleTemperatures(e.s, e.worker, false, e.lines.path / "ksrras.txt").error; }},
+         [](Env& e) {
+             return joined(app::permissibleTemperatures(e.s, e.worker, false, e.lines.path / "ksrras.txt").messages);
+         }},
         {"series",
          [](Env& e) {
-             try {
-                 app::calculationSeries(e.s, {2, 2, 2, 1, 1, 10}, e.lines.path / "111.txt", e.worker);
-             } catch (const app::InputRefused& r) {
-                 return std::string(r.what());
-             }
-             return std::string();
+             return joined(
+                 app::calculationSeries(e.s, {2, 2, 2, 1, 1, 10}, e.lines.path / "111.txt", e.worker).messages);
          }},
         {"curves", [](Env& e) { return joined(app::lineCurves(*app::currentLine(e.s), e.s.context(), 1).messages); }},
         {"export",
@@ -103,22 +101,18 @@ TEST(Hardening, ABreakingForceOfZeroStillAsksItsQuestion) {
     auto r = app::calculateSpan(e.s, e.asker);
     EXPECT_FALSE(r.report);
     ASSERT_EQ(e.asker.asked.size(), 1u);
-    EXPECT_EQ(e.asker.asked[0], measure::kNoBreakingForceQuestion);
+    EXPECT_EQ(e.asker.asked[0], app::kNoBreakingForceQuestion);
 }
 
 TEST(Hardening, SeriesSettingsThatLeaveThePlausibleRangeAreRefused) {
     Env e;
     engine::SeriesSettings k{3, 1, 1, 200, 0, 0};  // 25 °C, 225 °C, 425 °C
-    try {
-        app::calculationSeries(e.s, k, e.lines.path / "111.txt", e.worker);
-        FAIL() << "the series ran";
-    } catch (const app::InputRefused& r) {
-        EXPECT_NE(std::string(r.what()).find("температура воздуха последней точки = 425 °C"), std::string::npos)
-            << r.what();
-    }
+    const std::string said = joined(app::calculationSeries(e.s, k, e.lines.path / "111.txt", e.worker).messages);
+    EXPECT_NE(said.find("температура воздуха последней точки = 425 °C"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(e.lines.path / "111.txt"));
     k.dT = 10;
-    EXPECT_NO_THROW(app::calculationSeries(e.s, k, e.lines.path / "111.txt", e.worker));
+    EXPECT_TRUE(app::calculationSeries(e.s, k, e.lines.path / "111.txt", e.worker).messages.empty());
+    EXPECT_TRUE(fs::exists(e.lines.path / "111.txt"));
 }
 
 TEST(Hardening, ANumberTooWideForItsSeriesColumnFillsItWithHashes) {

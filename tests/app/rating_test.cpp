@@ -5,13 +5,13 @@
 
 #include <random>
 
+#include "app/flows.h"
 #include "app/rating.h"
 #include "app/session.h"
 #include "built_files.h"
 #include "engine/input_ranges.h"
 #include "excel/workbook_reader.h"
 #include "fixtures.h"
-#include "measure/flows.h"
 #include "model/line_file.h"
 #include "model/text.h"
 #include "scripted_asker.h"
@@ -126,8 +126,7 @@ app::WeatherSeries randomSeries(std::mt19937& rng, int steps) {
 
 // The line as the user would calculate it by hand at the step: its weather written into
 // every span's design conditions, then "Расчет ВЛ".
-measure::LineFlowResult byHand(const model::TyLine& line, const engine::CalcContext& ctx,
-                               const app::WeatherStep* step) {
+app::LineFlowResult byHand(const model::TyLine& line, const engine::CalcContext& ctx, const app::WeatherStep* step) {
     model::TyLine copy = line;
     if (step)
         for (int k = 1; k <= copy.SpanCount; ++k) {
@@ -139,7 +138,7 @@ measure::LineFlowResult byHand(const model::TyLine& line, const engine::CalcCont
             s.Tzv = *c.sky;
             if (c.current) s.Iv = float(*c.current);
         }
-    return measure::lineCalculationCore(copy, ctx, 1);
+    return app::lineCalculationCore(copy, ctx, 1);
 }
 
 // The step's totals against the report's, the same numbers down to the last bit.

@@ -157,7 +157,7 @@ TEST(SpanCommands, FullCalculationKeepsTheSpansFinishedBeforeACancel) {
     app::InPlaceWorker worker;
     r = app::fullCalculation(e.s, worker);
     EXPECT_FALSE(r.cancelled);
-    EXPECT_FALSE(r.error);
+    EXPECT_TRUE(r.messages.empty());
     for (int k = 1; k <= 12; ++k) {
         EXPECT_NE(e.span(k).Si, 0.5f) << k;
         EXPECT_EQ(e.span(k).Tv, 25) << k;
@@ -197,11 +197,19 @@ TEST(SpanCommands, RefusedStudyLeavesTheFileAsItWas) {
     const fs::path file = e.data.path / "111.txt";
     testutil::writeBytes(file, {'o', 'l', 'd'});
     e.change(1, [](model::TySpan& sp) { sp.Alfv = std::nanf(""); });
-    EXPECT_THROW(app::calculationSeries(e.s, engine::SeriesSettings{}, file, worker), app::InputRefused);
-    EXPECT_THROW(app::latitudeSweep(e.s, file, worker), app::InputRefused);
+    for (const auto& r :
+         {app::calculationSeries(e.s, engine::SeriesSettings{}, file, worker), app::latitudeSweep(e.s, file, worker)}) {
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].kind, app::MessageKind::Error);
+        EXPECT_NE(r.messages[0].text.find("Alfv"), std::string::npos) << r.messages[0].text;
+        EXPECT_TRUE(r.bytes.empty());
+    }
     EXPECT_EQ(fileText(file), "old");
     e.change(1, [](model::TySpan& sp) { sp.Alfv = 90; });
-    EXPECT_THROW(app::latitudeSweep(e.s, e.data.path / "missing" / "111.txt", worker), model::FileError);
+    const auto unwritable = app::latitudeSweep(e.s, e.data.path / "missing" / "111.txt", worker);
+    ASSERT_EQ(unwritable.messages.size(), 1u);
+    EXPECT_NE(unwritable.messages[0].text.find("missing"), std::string::npos) << unwritable.messages[0].text;
+    EXPECT_TRUE(unwritable.bytes.empty());
 }
 
 TEST(SpanCommands, SweepLeavesLatitudeAndOrientation) {

@@ -69,7 +69,7 @@ TEST(FullCalcCommand, GivesTheStatesOfTheWindowsFullCalculation) {
         app::openBatchSession(s, file, 7);
         s.twoPointMethod = std::string(method) == "two";
         app::InPlaceWorker worker;
-        ASSERT_FALSE(app::fullCalculation(s, worker).error);
+        ASSERT_TRUE(app::fullCalculation(s, worker).messages.empty());
 
         const Outcome r = ksr({"full-calc", file.string(), "--line", "1", "--method", method, "--json"});
         ASSERT_EQ(r.code, 0) << r.err;

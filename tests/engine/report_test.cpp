@@ -3,10 +3,10 @@
 
 #include <atomic>
 
+#include "app/flows.h"
 #include "engine/line_report.h"
 #include "engine/span_report.h"
 #include "fixtures.h"
-#include "measure/flows.h"
 
 using namespace engine;
 
@@ -265,13 +265,13 @@ TEST(Flows, SpanChecksInOrder) {
              s.UseSea = 1;
              s.HseaMid = 0;
          },
-         true, measure::kNoMidSpanSeaLevel},
+         true, app::kNoMidSpanSeaLevel},
         {"obstacle without sea level",
          [](auto& s) {
              s.UseSea = 1;
              s.Prep[2].HseaPrep = 0;
          },
-         true, std::string(measure::kNoObstacleSeaLevel) + "2"},
+         true, std::string(app::kNoObstacleSeaLevel) + "2"},
         {"no breaking force, answered No", [](auto& s) { s.Frz = 0; }, false, ""},
         {"measurement above the supports", [](auto& s) { s.Zam[1].Hmid = 30; }, true, mid},
         // A hill at mid-span 5 m above the tower bases: 20 m over it is above the chord.
@@ -280,14 +280,14 @@ TEST(Flows, SpanChecksInOrder) {
              s.Zam[1].Hmid = 20;
              s.Zem[1] = {125, 150};
          },
-         true, measure::kNegativeStress},
+         true, app::kNegativeStress},
     };
     for (const auto& c : cases) {
         auto s = fixtures::span300();
         s.Zam[1].Hmid = 14;
         c.change(s);
         std::vector<std::string> asked;
-        auto res = measure::spanCalculation(e.line, s, e.ctx, [&](const std::string& q) {
+        auto res = app::spanCalculation(e.line, s, e.ctx, [&](const std::string& q) {
             asked.push_back(q);
             return c.answer;
         });
@@ -305,7 +305,7 @@ TEST(Flows, SpanChecksInOrder) {
     auto s = fixtures::span300();
     s.Zam[1].Hmid = 14;
     s.Frz = 0;
-    auto res = measure::spanCalculation(e.line, s, e.ctx, [](const std::string&) { return true; });
+    auto res = app::spanCalculation(e.line, s, e.ctx, [](const std::string&) { return true; });
     EXPECT_TRUE(res.report.has_value());
     EXPECT_NE(s.Si, 8.0f);
     EXPECT_EQ(s.Tv, 25);
@@ -321,28 +321,28 @@ TEST(Flows, LineChecksNameTheSpan) {
     line.Spans[2].Nop2 = "21";
     line.Spans[2].UseSea = 1;
     line.Spans[2].HseaMid = 0;
-    auto res = measure::lineCalculation(line, e.ctx, {});
+    auto res = app::lineCalculation(line, e.ctx, {});
     EXPECT_EQ(res.messages.back().text, "не задан уровень моря в пролёте 20 - 21 по замеру в середине пролёта");
     line.Spans[2].HseaMid = 120;
     line.Spans[1].Frz = line.Spans[2].Frz = 0;
     std::vector<std::string> asked;
-    res = measure::lineCalculation(line, e.ctx, [&](const std::string& q) {
+    res = app::lineCalculation(line, e.ctx, [&](const std::string& q) {
         asked.push_back(q);
         return asked.size() < 2;  // Yes for the first, No for the second
     });
     EXPECT_TRUE(res.stopped);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1], std::string(measure::kNoBreakingForceQuestion) + "(пролёт 20 - 21)");
+    EXPECT_EQ(asked[1], std::string(app::kNoBreakingForceQuestion) + "(пролёт 20 - 21)");
     // A measurement the engine cannot use: no report, profiles as they were.
     line.Spans[1].Frz = line.Spans[2].Frz = 75050;
     line.Spans[2].Zem[1] = {119, 40};
     const auto profile = line.Spans[2].Zem;
     line.Spans[1].Zam[1].Hmid = 30;
-    res = measure::lineCalculation(line, e.ctx, {});
+    res = app::lineCalculation(line, e.ctx, {});
     EXPECT_FALSE(res.report.has_value());
     EXPECT_EQ(line.Spans[2].Zem, profile);
     line.Spans[1].Zam[1].Hmid = 14;
-    res = measure::lineCalculation(line, e.ctx, {});
+    res = app::lineCalculation(line, e.ctx, {});
     ASSERT_TRUE(res.report.has_value());
     EXPECT_EQ(res.report->rows.size(), 4u);
     EXPECT_EQ(line.Spans[2].Zem, profile);

@@ -232,7 +232,7 @@ TEST(PrintedReports, HoldTheReportLinesWhereThePagesPutThem) {
     {
         app::InPlaceWorker worker;
         auto t = app::permissibleTemperatures(d.s, worker, true, out.path / "ksrras.txt");
-        ASSERT_TRUE(t.report) << t.error;
+        ASSERT_TRUE(t.report);
         cases.push_back({"temp", print::textDocument(app::tempReportHeading(d.s, true, kStamp), *t.report),
                          QPageLayout::Portrait, 0});
         const engine::SeriesSettings k{3, 2, 3, 10, 2, 100};

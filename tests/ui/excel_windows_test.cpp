@@ -26,9 +26,9 @@
 #include "app/edits.h"
 #include "app/excel_export.h"
 #include "app/file_commands.h"
+#include "app/flows.h"
 #include "app/session.h"
 #include "excel/import_load.h"
-#include "measure/flows.h"
 #include "model/config.h"
 #include "model/files.h"
 #include "model/line_file.h"
@@ -594,7 +594,7 @@ private slots:
             e.asker.answers = {Answer::No};
             e.w->exportExcel(TForm1::ExcelExport::Line);
             QCOMPARE(e.asker.asked.size(), 1);
-            QVERIFY(e.asker.asked[0].startsWith(qs(measure::kNoBreakingForceQuestion)));
+            QVERIFY(e.asker.asked[0].startsWith(qs(app::kNoBreakingForceQuestion)));
             QVERIFY(!fs::exists(out));
             e.asker.answers = {Answer::Yes};
             e.w->exportExcel(TForm1::ExcelExport::Line);

@@ -6,19 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "engine/context.h"
 #include "engine/span_report.h"
 #include "model/records.h"
 
-namespace measure {
-
-// Custom, Confirmation, Error: the box a message is shown in. Notice: said after a report
-// that was made (the command succeeded).
-enum class MessageKind { Custom, Confirmation, Error, Notice };
-struct Message {
-    std::string text;
-    MessageKind kind = MessageKind::Custom;
-};
+namespace app {
 
 inline constexpr const char* kNoMidSpanSeaLevel = "не задан уровень моря в пролёте по замеру в середине пролёта";
 inline constexpr const char* kNoObstacleSeaLevel = "не задан уровень моря в пролёте по препятствию №";
@@ -26,9 +19,6 @@ inline constexpr const char* kNoBreakingForceQuestion =
     "Отсутствуют данные в справочнике по указанной марке провода - разрывное усилие. Продолжить расчёт? ";
 inline constexpr const char* kNegativeStress = engine::kNegativeStress;
 inline constexpr const char* kCreateSpan = "Создайте пролёт";
-
-// Asked with Yes/No; true means Yes.
-using Question = std::function<bool(const std::string& text)>;
 
 struct SpanFlowResult {
     std::vector<Message> messages;  // in the order the window shows them
@@ -45,11 +35,11 @@ SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, c
 SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpan& span,
                                          const engine::CalcContext& ctx);
 
-}  // namespace measure
+}  // namespace app
 
 #include "engine/line_report.h"
 
-namespace measure {
+namespace app {
 
 inline constexpr const char* kLineNoMidSpanSeaLevel = "не задан уровень моря в пролёте ";
 
@@ -90,8 +80,4 @@ LineWeathersResult lineCalculationAt(const model::TyLine& line, const engine::Ca
                                      const std::vector<engine::WeatherChange>& weathers, int rowsOf = -1, int jobs = 0,
                                      engine::Progress* progress = nullptr);
 
-// The three initial-state routines a line calculation runs for each span; false when the
-// latest measurement has no sag (the initial state is then left as it was).
-bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx);
-
-}  // namespace measure
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "measure/flows.h"
+#include "app/flows.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 #include "engine/measurements.h"
 #include "measure/initial_state.h"
 
-namespace measure {
+namespace app {
 
 namespace {
 
@@ -87,7 +87,7 @@ bool prepareSpans(model::TyLine& line, const engine::CalcContext& ctx, std::vect
 // The line calculations fit each span's initial state from its latest measurement.
 engine::SpanHook refit(const engine::CalcContext& ctx) {
     return [&ctx](model::TySpan& s) {
-        if (!recomputeInitialState(s, ctx))
+        if (!measure::recomputeInitialState(s, ctx))
             throw engine::EngineError("the latest measurement of span " + s.Nop1 + " - " + s.Nop2 + " has no sag");
     };
 }
@@ -113,7 +113,7 @@ SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, c
     if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, span); !msg.empty()) return stop(msg);
     if (line.SpanCount < 1) return stop(kCreateSpan, MessageKind::Confirmation);
     withProfile(span, ctx, out, [&] {
-        if (!recomputeInitialState(span, ctx)) throw engine::EngineError("the latest measurement has no sag");
+        if (!measure::recomputeInitialState(span, ctx)) throw engine::EngineError("the latest measurement has no sag");
         report(line, span, ctx, out);
     });
     return out;
@@ -124,14 +124,6 @@ SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpa
     SpanFlowResult out;
     withProfile(span, ctx, out, [&] { report(line, span, ctx, out); });
     return out;
-}
-
-bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx) {
-    restoreTvF1(span);
-    // The quick initial state computes the latest measurement's conductor temperature
-    // itself: when that is the first one, once is enough.
-    if (ctx.twoPointMethod || engine::latestMeasurement(span) != 1) measurementTemperature(span, 1);
-    return BitBtnRsNuClick2(span, ctx);
 }
 
 LineFlowResult lineChecks(const model::TyLine& line, const Question& ask) {
@@ -204,4 +196,4 @@ LineWeathersResult lineCalculationAt(const model::TyLine& line, const engine::Ca
     return out;
 }
 
-}  // namespace measure
+}  // namespace app

@@ -1,10 +1,10 @@
 // The span and line calculation commands on spans whose outcome is clear from their data.
 #include <gtest/gtest.h>
 
+#include "app/flows.h"
 #include "engine/error.h"
 #include "engine/geometry.h"
 #include "fixtures.h"
-#include "measure/flows.h"
 #include "model/format.h"
 
 using fixtures::Env;
@@ -56,8 +56,8 @@ TEST(Flows, LatestMeasurementIsRecomputedBeforeTheFit) {
         SCOPED_TRACE(staleSag);
         auto a = inFirst, b = inSecond;
         b.Zam[2].Sag = staleSag;
-        auto ra = measure::spanCalculation(e.line, a, e.ctx, yes);
-        auto rb = measure::spanCalculation(e.line, b, e.ctx, yes);
+        auto ra = app::spanCalculation(e.line, a, e.ctx, yes);
+        auto rb = app::spanCalculation(e.line, b, e.ctx, yes);
         ASSERT_TRUE(ra.report && rb.report);
         EXPECT_EQ(a.Si, b.Si);
         EXPECT_EQ(b.Zam[2].Sag, a.Zam[1].Sag);  // stored in the slot it belongs to
@@ -71,7 +71,7 @@ TEST(Flows, LatestMeasurementWithoutSagIsACalculationError) {
     auto s = fixtures::span300();
     s.Zam[1] = measurement(46218.5, 22);  // at the suspension height over flat ground: sag 0
     const float stress = s.Si;
-    auto span = measure::spanCalculation(e.line, s, e.ctx, yes);
+    auto span = app::spanCalculation(e.line, s, e.ctx, yes);
     EXPECT_TRUE(span.stopped);
     EXPECT_FALSE(span.report);
     ASSERT_FALSE(span.messages.empty());
@@ -81,7 +81,7 @@ TEST(Flows, LatestMeasurementWithoutSagIsACalculationError) {
     auto line = lineOf(fixtures::span300(), 3);
     for (int k = 1; k <= 3; ++k) line.Spans[std::size_t(k)].Zam[1] = measurement(46218.5, 14);
     line.Spans[2].Zam[1].Hmid = 22;
-    auto res = measure::lineCalculation(line, e.ctx, yes);
+    auto res = app::lineCalculation(line, e.ctx, yes);
     EXPECT_TRUE(res.stopped);
     EXPECT_FALSE(res.report);
     EXPECT_EQ(res.messages.back().text, engine::kCalcErrorMessage);
@@ -104,7 +104,7 @@ TEST(Flows, LineCalculationLeavesTheUsersProfile) {
     line.Spans[2].HseaMid = 110;     // …but below them over the real ground
     line.Spans[3].UseSea = 1;
     const auto before = line;
-    auto res = measure::lineCalculation(line, e.ctx, yes);
+    auto res = app::lineCalculation(line, e.ctx, yes);
     ASSERT_TRUE(res.report) << (res.messages.empty() ? "" : res.messages.back().text);
     EXPECT_EQ(line.Spans[1].UseSea, 0);
     EXPECT_EQ(line.Spans[2].UseSea, 1);
@@ -128,7 +128,7 @@ TEST(Flows, ObjectsAboveTheConductor) {
         s.PrepCount = 1;
         s.Prep[2] = {};
         s.Prep[1] = {150, 28, 0, 120, 0, c.kind};
-        auto span = measure::spanCalculation(e.line, s, e.ctx, yes);
+        auto span = app::spanCalculation(e.line, s, e.ctx, yes);
         ASSERT_TRUE(span.report);
         const auto* row = find(span.report->report, "Габарит до препятствия");
         ASSERT_TRUE(row);
@@ -143,7 +143,7 @@ TEST(Flows, ObjectsAboveTheConductor) {
         }
 
         auto line = lineOf(s, 1);
-        auto res = measure::lineCalculation(line, e.ctx, yes);
+        auto res = app::lineCalculation(line, e.ctx, yes);
         ASSERT_TRUE(res.report);
         const auto& r = res.report->rows.at(0);
         EXPECT_EQ(r.red, c.red);
@@ -163,11 +163,11 @@ TEST(Flows, SpanWithoutDeterminedStress) {
         bad.Zam[1].Hmid = 20;
         bad.Zem[1] = {125, 150};
     }
-    auto res = measure::lineCalculation(line, e.ctx, yes);
+    auto res = app::lineCalculation(line, e.ctx, yes);
     ASSERT_TRUE(res.report);
     EXPECT_FALSE(res.stopped);
     ASSERT_FALSE(res.messages.empty());
-    EXPECT_EQ(res.messages.back().kind, measure::MessageKind::Notice);
+    EXPECT_EQ(res.messages.back().kind, app::MessageKind::Notice);
     EXPECT_EQ(res.messages.back().text, "Некорректные пролёты, напряжение отрицательное: 12 - 13, 16 - 17");
     const auto* row = find(res.report->report, "   12-   13|");
     ASSERT_TRUE(row);
@@ -182,10 +182,10 @@ TEST(Flows, SpanWithoutDeterminedStress) {
     // The span report refuses such a span, also from its stored state.
     auto& bad = line.Spans[1];
     EXPECT_LT(bad.Si, engine::kMinInitialStress);
-    auto menu = measure::spanReportFromStoredState(line, bad, e.ctx);
+    auto menu = app::spanReportFromStoredState(line, bad, e.ctx);
     EXPECT_TRUE(menu.stopped);
     EXPECT_FALSE(menu.report);
-    EXPECT_EQ(menu.messages.back().text, measure::kNegativeStress);
+    EXPECT_EQ(menu.messages.back().text, app::kNegativeStress);
 
     std::vector<engine::TempRow> rows;
     auto temp = engine::permissibleTempReport(line, e.ctx, &rows);
@@ -222,7 +222,7 @@ TEST(Flows, StateWithoutPositiveStressLeavesTheLastState) {
     EXPECT_EQ(st.minClearance, at3200.minClearance);
 
     Env e;
-    auto report = measure::spanReportFromStoredState(e.line, s, e.ctx);
+    auto report = app::spanReportFromStoredState(e.line, s, e.ctx);
     EXPECT_TRUE(report.report) << (report.messages.empty() ? "" : report.messages.back().text);
 }
 
@@ -241,15 +241,15 @@ TEST(Flows, SeaLevelIsCheckedWheneverTheProfileUsesIt) {
     s.Prep[1].HseaPrep = 0;
     auto line = lineOf(s, 2);
     model::TySpan span = line.Spans[1];
-    const auto spanRes = measure::spanCalculation(line, span, e.ctx, yes);
+    const auto spanRes = app::spanCalculation(line, span, e.ctx, yes);
     EXPECT_TRUE(spanRes.stopped);
     EXPECT_FALSE(spanRes.report);
     ASSERT_FALSE(spanRes.messages.empty());
-    EXPECT_EQ(spanRes.messages.back().text, std::string(measure::kNoObstacleSeaLevel) + "1");
+    EXPECT_EQ(spanRes.messages.back().text, std::string(app::kNoObstacleSeaLevel) + "1");
     EXPECT_EQ(span.Zem, s.Zem);
 
     const auto before = line;
-    const auto lineRes = measure::lineCalculation(line, e.ctx, yes);
+    const auto lineRes = app::lineCalculation(line, e.ctx, yes);
     EXPECT_TRUE(lineRes.stopped);
     EXPECT_FALSE(lineRes.report);
     ASSERT_FALSE(lineRes.messages.empty());
@@ -295,7 +295,7 @@ TEST(Flows, SeveralWeathersAreSeparateCalculations) {
         SCOPED_TRACE(stops ? "a current in the last weather whose heating cannot be followed" : "all go through");
         if (stops) weathers.back().current = 1e7;
         const auto stored = line;
-        const auto all = measure::lineCalculationAt(stored, e.ctx, weathers, 0, 2);
+        const auto all = app::lineCalculationAt(stored, e.ctx, weathers, 0, 2);
         EXPECT_EQ(all.at.failedAt, stops ? int(weathers.size()) - 1 : -1);
         ASSERT_FALSE(all.stopped);
         for (std::size_t k = 0; k < weathers.size(); ++k) {
@@ -308,7 +308,7 @@ TEST(Flows, SeveralWeathersAreSeparateCalculations) {
                 s.Vv = float(w.windSpeed);
                 s.Iv = float(w.current);
             }
-            const auto one = measure::lineCalculationCore(copy, e.ctx, 1);
+            const auto one = app::lineCalculationCore(copy, e.ctx, 1);
             if (!one.report) {
                 EXPECT_EQ(all.at.failedAt, int(k));
                 break;
