@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/error.h"
+#include "engine/input_ranges.h"
 
 namespace engine {
 
@@ -243,14 +244,21 @@ std::optional<ClearanceSearch> SpanClearances::fast(Target& t, const Weather& w)
 void SpanClearances::prepare(Target& t) {
     t.prepared = true;
     if (!calc_.ready() || calc_.withIce()) return;
+    // The shortcuts rest on the clearance growing with the stress and the stress falling
+    // with the temperature, which the state equation and the catenary give only for values
+    // a line can have; far outside them (where the commands refuse to start) their rounding
+    // rules, and only the literal steps give the literal answer.
+    if (!plausible_) plausible_ = spanInputProblems(s_, kStoredStateReportInputs).empty();
+    if (!*plausible_) return;
     const StateChange& change = calc_.change();
     const double gamma = calc_.gamma();
     const double lim = t.limit;
     if (!(change.alphaE() > 0) || !std::isfinite(lim)) return;
     // The sag at a point of the span shrinks as the stress grows; beyond the supports the
     // conductor's curve, carried on, need not come nearer or go further.
+    // A span shorter than a metre is none a line has: its catenary is all rounding.
     const double L = s_.Lpr;
-    if (!(std::isfinite(L) && L > 0)) return;
+    if (!(std::isfinite(L) && L >= 1)) return;
     if (!t.ground && !(s_.Prep[t.k].Lprep >= 0 && s_.Prep[t.k].Lprep <= L)) return;
     // A distance judged by its size grows with the stress only while the conductor is
     // above the obstacle.

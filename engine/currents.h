@@ -105,6 +105,9 @@ private:
     std::optional<HeatBalance> heat_;
     std::array<double, 51> firstPass_{};
     std::array<bool, 51> firstPassKnown_{};
+    // Whether the span's values are within the ranges a real line stays in; unknown until
+    // the first search needs it.
+    std::optional<bool> plausible_;
 };
 
 // One search of a span: SpanClearances for a single question.

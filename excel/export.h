@@ -20,16 +20,17 @@ inline constexpr const char* kLineTemplate = "шаблон экспорта.xlsx
 inline constexpr const char* kMinimalTemplate = "шаблон экспорта2.xlsx";
 inline constexpr const char* kSummaryTemplate = "шаблон экспорта3.xlsx";
 
-// The numbers of a line sheet, computed by the caller for the 14 air temperatures of
-// layout::temperatureOf.
+// A bus or busbar of the line sheet: long-term and emergency currents at the 14 air
+// temperatures of layout::temperatureOf.
+struct LineSheetBus {
+    std::array<double, layout::kTemperatureCount> longTerm{}, emergency{};
+};
+// The numbers of a line sheet, computed by the caller for those temperatures.
 struct LineSheetNumbers {
     // Rows 5 and 6: the line's long-term and emergency permissible currents.
     std::array<double, layout::kTemperatureCount> longTerm{}, emergency{};
-    // The buses Bus1..Bus4 that have a mark: long-term and emergency currents.
-    struct Bus {
-        std::array<double, layout::kTemperatureCount> longTerm{}, emergency{};
-    };
-    std::array<std::optional<Bus>, 4> buses;
+    // The buses Bus1..Bus4 that have a mark.
+    std::array<std::optional<LineSheetBus>, 4> buses;
 };
 
 // The line sheet's smallest currents (rows 33 and 34, columns F..S) and its T5 text.
