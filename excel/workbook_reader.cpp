@@ -171,7 +171,9 @@ Sheet readXlsx(std::span<const std::uint8_t> bytes, const ReadLimits& limits) {
             if (readCellValue(c, strings, dateStyles, cell) != CellFault::None)
                 fail("ячейка " + rowColumn(row, column) + " повреждена");
             if (cell.kind == CellKind::Text && cell.text.empty()) cell.kind = CellKind::Empty;
-            if (cell.date && parts.date1904) cell.number += k1904Offset;
+            // A date written as text names its day whatever the date system.
+            if (cell.date && parts.date1904 && std::string_view(attributeNamed(c, "t").value()) != "d")
+                cell.number += k1904Offset;
             b.put(row, column, std::move(cell));
         });
     return b.take();
