@@ -33,7 +33,7 @@ std::string floatText(float x) {
 
 std::string currentText(double x) { return model::format("%5.0f", {x}); }
 
-std::string cellText(const WorkbookCell& c) {
+std::string cellText(const Cell& c) {
     if (!c.isNumber()) return c.text;
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, c.number);
@@ -45,7 +45,7 @@ std::string cellText(const WorkbookCell& c) {
 double columnMinimum(const Workbook& wb, int col, int firstRow) {
     std::optional<double> m;
     for (int i = 0; i < L::kElementCount; ++i) {
-        WorkbookCell c = wb.cell(firstRow + 2 * i, col);
+        Cell c = wb.cell(firstRow + 2 * i, col);
         if (c.isNumber()) m = m ? std::min(*m, c.number) : c.number;
     }
     return m.value_or(0);
@@ -55,7 +55,7 @@ double columnMinimum(const Workbook& wb, int col, int firstRow) {
 // smallest of the column.
 std::string limitText(const Workbook& wb, int firstRow, double minimum, const char* text, const char* end) {
     for (int i = 0; i < L::kElementCount; ++i) {
-        WorkbookCell c = wb.cell(firstRow + 2 * i, L::kLimitingColumn);
+        Cell c = wb.cell(firstRow + 2 * i, L::kLimitingColumn);
         if (c.isNumber() && c.number == minimum) return text + std::string(L::kElements[i].name) + end;
     }
     return "";
@@ -132,10 +132,10 @@ LineSheetValues fillLineSheet(const model::TyLine& line, const LineSheetNumbers&
     }
     // The equipment has no value of its own at +45 °C; it keeps the +40 °C one.
     for (int row : {13, 14, 15, 16, 17, 18, 19, 20, 25, 26, 27, 28, 29, 30, 31, 32}) {
-        WorkbookCell r = wb.cell(row, kColR);
+        Cell r = wb.cell(row, kColR);
         if (r.isNumber())
             wb.setNumber(row, kColS, r.number);
-        else if (r.kind == WorkbookCell::Kind::Text)
+        else if (r.kind == CellKind::Text)
             wb.setString(row, kColS, r.text);
         else
             wb.clear(row, kColS);
@@ -143,9 +143,8 @@ LineSheetValues fillLineSheet(const model::TyLine& line, const LineSheetNumbers&
     // "No limit" is shown as an empty cell.
     for (int row = 5; row <= 32; ++row)
         for (int col = L::kFirstTemperatureColumn; col <= kColS; ++col) {
-            WorkbookCell c = wb.cell(row, col);
-            if ((c.isNumber() && c.number == kNoLimitCurrent) ||
-                (c.kind == WorkbookCell::Kind::Text && c.text == "500000"))
+            Cell c = wb.cell(row, col);
+            if ((c.isNumber() && c.number == kNoLimitCurrent) || (c.kind == CellKind::Text && c.text == "500000"))
                 wb.clear(row, col);
         }
 

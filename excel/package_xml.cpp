@@ -1,5 +1,6 @@
 #include "excel/package_xml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -125,6 +126,11 @@ std::string itemText(const pugi::xml_node& item) {
         }
     }
     return decodeCellText(out);
+}
+
+std::size_t utf8Chars(std::string_view s) {
+    return std::size_t(
+        std::count_if(s.begin(), s.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
 
 std::optional<CellRef> cellAddress(std::string_view a1) {

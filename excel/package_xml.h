@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "excel/workbook.h"
+#include "excel/cell.h"
 
 namespace excel {
 
@@ -28,6 +28,9 @@ pugi::xml_attribute attributeNamed(const pugi::xml_node& n, std::string_view loc
 // "_xHHHH_" as "_x005F_xHHHH_".
 std::string encodeCellText(std::string_view text);
 std::string decodeCellText(std::string_view stored);
+// The characters of a UTF-8 text.
+std::size_t utf8Chars(std::string_view s);
+
 // The text of a string item (<si> or <is>): its <t>, or the <t> of each run, decoded;
 // phonetic hints are not part of the text.
 std::string itemText(const pugi::xml_node& item);

@@ -27,10 +27,28 @@ struct PackageFault {
         PartUnopened,    // part (detail: libzip's reason)
         PartUnreadable,  // part (detail: libzip's reason)
         PartSize,        // part: unpacked to another size than declared
+        // Found in the parts (excel/xlsx_package.h):
+        PartMissing,          // part: one the workbook needs is not in the package
+        PartTooManyElements,  // part: more elements than a part may hold
+        PartMalformed,        // part (detail: the parser's reason, position: its offset)
+        PartEmpty,            // part: no root element
+        PartDocType,          // part: holds a document type declaration
+        NoWorkbook,           // no workbook relationship, or part: the workbook it names is missing
+        NoSheets,             // the workbook lists no sheet
+        NotAWorksheet,        // the sheet to use has no worksheet relationship
+        SheetMissing,         // part: the sheet to use is not in the package
+        NoSheetData,          // part: a worksheet without its cell data
+        SharedStringTooLong,  // part (position: the string's number from 1, limit: characters)
+        RowOrder,             // part (detail: the row's address if given, position: its number)
+        CellAddress,          // part (detail: the address)
+        CellOutOfRow,         // part (detail: the address, position: the row it is in)
+        CellOrder,            // part (detail: the address if given, position: the row)
     };
     Kind kind;
-    std::string part;
-    std::string detail;
+    std::string part = {};
+    std::string detail = {};
+    std::uint64_t position = 0;
+    std::uint64_t limit = 0;
 };
 
 // The message of the WorkbookError a fault is reported with; each reader says it its way.

@@ -12,8 +12,7 @@
 #include <set>
 
 #include "excel/package_paths.h"
-#include "excel/package_xml.h"
-#include "excel/package_zip.h"
+#include "excel/xlsx_package.h"
 #include "model/files.h"
 
 namespace excel {
@@ -44,14 +43,41 @@ std::string packageMessage(const std::string& workbook, const PackageFault& f) {
             return workbook + ": " + f.part + ": " + f.detail;
         case K::PartUnreadable:
         case K::PartSize:
+            return workbook + ": " + f.part + " cannot be read" + (f.detail.empty() ? "" : " (" + f.detail + ")");
+        case K::PartMissing:
+        case K::SheetMissing:
+            return workbook + ": " + f.part + " is missing";
+        case K::PartTooManyElements:
+            return workbook + ": " + f.part + " is implausibly large";
+        case K::PartMalformed:
+            return workbook + ": " + f.part + ": " + f.detail + " at offset " + std::to_string(f.position);
+        case K::PartEmpty:
+            return workbook + ": " + f.part + " is empty";
+        case K::PartDocType:
+            return workbook + ": " + f.part + " holds a document type declaration";
+        case K::NoWorkbook:
+            return workbook + ": " + (f.part.empty() ? "no workbook part" : f.part + " is missing");
+        case K::NoSheets:
+            return workbook + ": no worksheet";
+        case K::NotAWorksheet:
+            return workbook + ": the active sheet is not a worksheet";
+        case K::NoSheetData:
+            return workbook + ": " + f.part + " has no sheetData";
+        case K::SharedStringTooLong:
+            return workbook + ": " + f.part + ": shared string " + std::to_string(f.position) + " is longer than " +
+                   std::to_string(f.limit) + " characters";
+        case K::RowOrder:
+            return workbook + ": " + f.part + ": rows out of order at row " +
+                   (f.detail.empty() ? std::to_string(f.position) : f.detail);
+        case K::CellAddress:
+            return workbook + ": " + f.part + ": \"" + f.detail + "\" is not a cell address";
+        case K::CellOutOfRow:
+            return workbook + ": " + f.part + ": cell " + f.detail + " in row " + std::to_string(f.position);
+        case K::CellOrder:
             break;
     }
-    return workbook + ": " + f.part + " cannot be read" + (f.detail.empty() ? "" : " (" + f.detail + ")");
+    return workbook + ": " + f.part + ": cells out of order in row " + std::to_string(f.position);
 }
-
-// pugixml never reads a DTD or an external entity; whitespace-only texts are kept so that
-// a cell holding a blank stays one.
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
 
 const char* const kContentTypes = "[Content_Types].xml";
 
@@ -77,57 +103,6 @@ std::string numberXml(double x) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, x);
     return std::string(buf, r.ptr);
-}
-
-int parseInt(std::string_view s, int fallback) {
-    int v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : fallback;
-}
-
-struct XmlPart {
-    std::string part;  // entry name in the archive
-    pugi::xml_document doc;
-    std::string prefix;  // "" or "x:" as the root element has it
-    bool changed = false;
-
-    pugi::xml_node root() const { return doc.document_element(); }
-    std::string name(std::string_view local) const { return prefix + std::string(local); }
-
-    void parse(const std::string& text, const std::string& workbookName) {
-        auto r = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
-        if (!r)
-            throw WorkbookError(workbookName + ": " + part + ": " + r.description() + " at offset " +
-                                std::to_string(r.offset));
-        if (!root()) throw WorkbookError(workbookName + ": " + part + " is empty");
-        std::string_view n = root().name();
-        auto colon = n.find(':');
-        prefix = colon == std::string_view::npos ? "" : std::string(n.substr(0, colon + 1));
-        // Written back as UTF-8 whatever it was read as.
-        for (auto c : doc.children())
-            if (c.type() == pugi::node_declaration && c.attribute("encoding")) c.attribute("encoding") = "UTF-8";
-    }
-
-    std::string serialize() const {
-        struct Writer : pugi::xml_writer {
-            std::string out;
-            void write(const void* data, std::size_t size) override {
-                out.append(static_cast<const char*>(data), size);
-            }
-        } w;
-        doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-        return w.out;
-    }
-};
-
-// Relationship targets of a .rels part with a type ending in typeTail.
-std::vector<std::pair<std::string, std::string>> relationships(const XmlPart& rels, std::string_view typeTail) {
-    std::vector<std::pair<std::string, std::string>> out;  // id, target
-    for (auto r : rels.root().children())
-        if (isNamed(r, "Relationship") && endsWith(r.attribute("Type").value(), typeTail) &&
-            std::string_view(r.attribute("TargetMode").value()) != "External")
-            out.emplace_back(r.attribute("Id").value(), r.attribute("Target").value());
-    return out;
 }
 
 }  // namespace
@@ -197,10 +172,12 @@ std::optional<double> numberFromText(std::string_view text) {
 struct Workbook::Impl {
     std::string name;
     std::vector<std::uint8_t> bytes;
-    XmlPart contentTypes, workbook, workbookRels, sheet;
+    // The calculation chain is dropped on save: readers rebuild it, and a stale one is damage.
+    WorkbookParts parts;
+    XmlPart contentTypes, sheet;
     std::unique_ptr<XmlPart> styles;
     std::vector<std::string> sharedStrings;
-    std::string calcChainPart;  // dropped on save: readers rebuild it, and a stale one is damage
+    std::vector<bool> dateStyles;  // of styles, pasted ones included
     pugi::xml_node sheetData;
     std::map<int, pugi::xml_node> rows;
     struct ColumnStyle {
@@ -221,92 +198,32 @@ struct Workbook::Impl {
     }
 
     void load() {
-        ZipPackage zip(bytes, kPackageLimits, [this](const PackageFault& f) { return packageMessage(name, f); });
-        auto need = [&](XmlPart& p, const std::string& part) {
-            p.part = part;
-            auto text = zip.read(part);
-            if (!text) fail(part + " is missing");
-            p.parse(*text, name);
-        };
-        need(contentTypes, kContentTypes);
-        XmlPart rootRels;
-        need(rootRels, "_rels/.rels");
-        auto office = relationships(rootRels, "/officeDocument");
-        if (office.empty()) fail("no workbook part");
-        need(workbook, resolvePartTarget("", office[0].second));
-        need(workbookRels, relsPartOf(workbook.part));
-
-        const std::string base = partFolder(workbook.part);
-        auto sheets = childNamed(workbook.root(), "sheets");
-        std::vector<std::string> sheetIds;
-        for (auto s : sheets.children())
-            if (isNamed(s, "sheet"))
-                for (auto a : s.attributes())
-                    if (std::string_view(a.name()).ends_with(":id")) sheetIds.push_back(a.value());
-        if (sheetIds.empty()) fail("no worksheet");
-        int active =
-            childNamed(childNamed(workbook.root(), "bookViews"), "workbookView").attribute("activeTab").as_int(0);
-        if (active < 0 || active >= int(sheetIds.size())) active = 0;
-        std::string sheetPart;
-        for (const auto& [id, target] : relationships(workbookRels, "/worksheet"))
-            if (id == sheetIds[std::size_t(active)]) sheetPart = resolvePartTarget(base, target);
-        if (sheetPart.empty()) fail("the active sheet is not a worksheet");
-        need(sheet, sheetPart);
-
-        for (const auto& [id, target] : relationships(workbookRels, "/sharedStrings")) {
-            XmlPart sst;
-            need(sst, resolvePartTarget(base, target));
-            for (auto si : sst.root().children())
-                if (isNamed(si, "si")) sharedStrings.push_back(itemText(si));
-        }
-        for (const auto& [id, target] : relationships(workbookRels, "/styles")) {
+        const XlsxPackage pkg(bytes, kPackageLimits, [this](const PackageFault& f) { return packageMessage(name, f); });
+        pkg.load(contentTypes, kContentTypes);
+        locateParts(pkg, SheetChoice::Active, parts);
+        pkg.load(sheet, parts.sheet);
+        if (!parts.sharedStrings.empty()) sharedStrings = readSharedStrings(pkg, parts.sharedStrings, kMaxCellChars);
+        if (!parts.styles.empty()) {
             styles = std::make_unique<XmlPart>();
-            need(*styles, resolvePartTarget(base, target));
+            pkg.load(*styles, parts.styles);
+            dateStyles = readDateStyles(*styles);
         }
-        for (const auto& [id, target] : relationships(workbookRels, "/calcChain"))
-            calcChainPart = resolvePartTarget(base, target);
-
-        sheetData = childNamed(sheet.root(), "sheetData");
-        if (!sheetData) fail(sheet.part + " has no sheetData");
-        indexRows();
+        sheetData = sheetDataOf(pkg, sheet);
+        // Rows and cells may leave out their addresses, which then follow from their order;
+        // the editor needs them spelt out.
+        eachCell(
+            pkg, sheet, sheetData,
+            [&](pugi::xml_node r, int row) {
+                if (!r.attribute("r")) r.append_attribute("r") = row;
+                rows[row] = r;
+            },
+            [&](pugi::xml_node c, int row, int col) {
+                if (!c.attribute("r")) c.append_attribute("r") = cellName(row, col).c_str();
+            });
         for (auto c : childNamed(sheet.root(), "cols").children())
             if (isNamed(c, "col") && c.attribute("style"))
                 columnStyles.push_back(
                     {c.attribute("min").as_int(), c.attribute("max").as_int(), c.attribute("style").value()});
-    }
-
-    // Rows and cells may leave out their addresses, which then follow from their order;
-    // the editor needs them spelt out.
-    void indexRows() {
-        int prevRow = 0;
-        for (auto r : sheetData.children()) {
-            if (!isNamed(r, "row")) continue;
-            int rn = r.attribute("r") ? r.attribute("r").as_int() : prevRow + 1;
-            if (rn <= prevRow || rn > kMaxRow) fail(sheet.part + ": rows out of order at row " + std::to_string(rn));
-            if (!r.attribute("r")) r.append_attribute("r") = rn;
-            prevRow = rn;
-            rows[rn] = r;
-            int prevCol = 0;
-            for (auto c : r.children()) {
-                if (!isNamed(c, "c")) continue;
-                int cn = prevCol + 1;
-                if (c.attribute("r")) {
-                    CellRef ref;
-                    try {
-                        ref = parseCellRef(c.attribute("r").value());
-                    } catch (const std::invalid_argument&) {
-                        fail(sheet.part + ": \"" + c.attribute("r").value() + "\" is not a cell address");
-                    }
-                    if (ref.row != rn)
-                        fail(sheet.part + ": cell " + c.attribute("r").value() + " in row " + std::to_string(rn));
-                    cn = ref.col;
-                }
-                if (cn <= prevCol || cn > kMaxColumn)
-                    fail(sheet.part + ": cells out of order in row " + std::to_string(rn));
-                if (!c.attribute("r")) c.append_attribute("r") = cellName(rn, cn).c_str();
-                prevCol = cn;
-            }
-        }
     }
 
     pugi::xml_node findCell(int row, int col) const {
@@ -366,37 +283,22 @@ struct Workbook::Impl {
         c.remove_attribute("vm");
     }
 
-    WorkbookCell readCell(const pugi::xml_node& c) const {
-        WorkbookCell out;
+    Cell readCell(const pugi::xml_node& c) const {
+        Cell out;
         if (!c) return out;
-        if (auto f = childNamed(c, "f")) out.formula = f.child_value();
-        const std::string_view t = c.attribute("t").value();
-        const std::string v = childNamed(c, "v").child_value();
         const std::string where = sheet.part + ": cell " + c.attribute("r").value();
-        if (t == "s") {
-            int idx = parseInt(v, -1);
-            if (idx < 0 || std::size_t(idx) >= sharedStrings.size()) fail(where + ": no shared string " + v);
-            out.kind = WorkbookCell::Kind::Text;
-            out.text = sharedStrings[std::size_t(idx)];
-        } else if (t == "inlineStr") {
-            out.kind = WorkbookCell::Kind::Text;
-            out.text = itemText(childNamed(c, "is"));
-        } else if (t == "str") {
-            out.kind = WorkbookCell::Kind::Text;
-            out.text = decodeCellText(v);
-        } else if (t == "b") {
-            out.kind = WorkbookCell::Kind::Bool;
-            out.number = v == "1" ? 1 : 0;
-        } else if (t == "e") {
-            out.kind = WorkbookCell::Kind::Error;
-            out.text = v;
-        } else if (!v.empty()) {
-            double x = 0;
-            auto r = std::from_chars(v.data(), v.data() + v.size(), x);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size()) fail(where + ": \"" + v + "\" is not a number");
-            out.kind = WorkbookCell::Kind::Number;
-            out.number = x;
+        const std::string v = childNamed(c, "v").child_value();
+        switch (readCellValue(c, sharedStrings, dateStyles, out)) {
+            case CellFault::None:
+                break;
+            case CellFault::SharedString:
+                fail(where + ": no shared string " + v);
+            case CellFault::Number:
+                fail(where + ": \"" + v + "\" is not a number");
+            case CellFault::Date:
+                fail(where + ": \"" + v + "\" is not a date");
         }
+        if (auto f = childNamed(c, "f")) out.formula = f.child_value();
         return out;
     }
 
@@ -522,6 +424,8 @@ struct Workbook::Impl {
         set("borderId", border);
         set("xfId", 0);
         styles->changed = true;
+        if (dateStyles.size() == std::size_t(xf))
+            dateStyles.push_back(std::size_t(xfIndex) < src.dateStyles.size() && src.dateStyles[std::size_t(xfIndex)]);
         importedStyles[key] = xf;
         return xf;
     }
@@ -552,8 +456,8 @@ Workbook Workbook::open(const std::filesystem::path& path) {
 
 const std::string& Workbook::name() const { return d_->name; }
 
-WorkbookCell Workbook::cell(int row, int col) const { return d_->readCell(d_->findCell(row, col)); }
-WorkbookCell Workbook::cell(std::string_view a1) const {
+Cell Workbook::cell(int row, int col) const { return d_->readCell(d_->findCell(row, col)); }
+Cell Workbook::cell(std::string_view a1) const {
     auto r = parseCellRef(a1);
     return cell(r.row, r.col);
 }
@@ -646,23 +550,23 @@ void Workbook::paste(const Workbook& from, const CellRange& block, int row, int 
             auto dcell = d_->cellNode(r + dr, c + dc);
             dcell.remove_attribute("s");
             if (style > 0) dcell.append_attribute("s") = style;
-            const WorkbookCell v = src.readCell(scell);
+            const Cell v = src.readCell(scell);
             switch (v.kind) {
-                case WorkbookCell::Kind::Number:
+                case CellKind::Number:
                     dcell.append_child(d_->sheet.name("v").c_str()).text().set(numberXml(v.number).c_str());
                     break;
-                case WorkbookCell::Kind::Text:
+                case CellKind::Text:
                     d_->setInlineString(dcell, v.text);
                     break;
-                case WorkbookCell::Kind::Bool:
+                case CellKind::Boolean:
                     dcell.append_attribute("t") = "b";
                     dcell.append_child(d_->sheet.name("v").c_str()).text().set(v.number != 0 ? "1" : "0");
                     break;
-                case WorkbookCell::Kind::Error:
+                case CellKind::Error:
                     dcell.append_attribute("t") = "e";
                     dcell.append_child(d_->sheet.name("v").c_str()).text().set(v.text.c_str());
                     break;
-                case WorkbookCell::Kind::Empty:
+                case CellKind::Empty:
                     break;
             }
             d_->removeCellIfBare(dcell);
@@ -711,7 +615,7 @@ void Workbook::paste(const Workbook& from, const CellRange& block, int row, int 
 }
 
 void Workbook::markFullRecalculation() {
-    auto root = d_->workbook.root();
+    auto root = d_->parts.workbook.root();
     auto calc = childNamed(root, "calcPr");
     if (!calc) {
         static const char* const after[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
@@ -719,12 +623,13 @@ void Workbook::markFullRecalculation() {
                                             "fileRecoveryPr", "webPublishObjects",   "extLst"};
         for (auto c : root.children())
             for (const char* n : after)
-                if (!calc && isNamed(c, n)) calc = root.insert_child_before(d_->workbook.name("calcPr").c_str(), c);
-        if (!calc) calc = root.append_child(d_->workbook.name("calcPr").c_str());
+                if (!calc && isNamed(c, n))
+                    calc = root.insert_child_before(d_->parts.workbook.name("calcPr").c_str(), c);
+        if (!calc) calc = root.append_child(d_->parts.workbook.name("calcPr").c_str());
     }
     calc.remove_attribute("fullCalcOnLoad");
     calc.append_attribute("fullCalcOnLoad") = "1";
-    d_->workbook.changed = true;
+    d_->parts.workbook.changed = true;
 }
 
 std::vector<std::uint8_t> Workbook::toBytes() const {
@@ -751,15 +656,15 @@ std::vector<std::uint8_t> Workbook::toBytes() const {
         if (p.changed) replaced.emplace_back(p.part, p.serialize());
     };
     XmlPart types, rels;  // copies that lose the calculation chain
-    const bool dropChain = !d.calcChainPart.empty();
+    const bool dropChain = !d.parts.calcChain.empty();
     if (dropChain) {
         types.part = d.contentTypes.part;
         types.doc.reset(d.contentTypes.doc);
-        rels.part = d.workbookRels.part;
-        rels.doc.reset(d.workbookRels.doc);
+        rels.part = d.parts.workbookRels.part;
+        rels.doc.reset(d.parts.workbookRels.doc);
         for (auto o = types.root().first_child(); o;) {
             auto next = o.next_sibling();
-            if (isNamed(o, "Override") && resolvePartTarget("", o.attribute("PartName").value()) == d.calcChainPart)
+            if (isNamed(o, "Override") && resolvePartTarget("", o.attribute("PartName").value()) == d.parts.calcChain)
                 types.root().remove_child(o);
             o = next;
         }
@@ -773,7 +678,7 @@ std::vector<std::uint8_t> Workbook::toBytes() const {
         changed(types);
         changed(rels);
     }
-    changed(d.workbook);
+    changed(d.parts.workbook);
     changed(d.sheet);
     if (d.styles) changed(*d.styles);
 
@@ -833,7 +738,7 @@ std::vector<std::uint8_t> Workbook::toBytes() const {
         if (mtime) zip_file_set_mtime(za, zip_uint64_t(idx), mtime, 0);
     }
     if (dropChain)
-        if (zip_int64_t idx = zip_name_locate(za, d.calcChainPart.c_str(), ZIP_FL_NOCASE); idx >= 0)
+        if (zip_int64_t idx = zip_name_locate(za, d.parts.calcChain.c_str(), ZIP_FL_NOCASE); idx >= 0)
             zip_delete(za, zip_uint64_t(idx));
     if (zip_close(za) != 0) abandon("cannot be written");
 

@@ -12,21 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "excel/cell.h"
 #include "excel/workbook_error.h"
 
 namespace excel {
-
-inline constexpr int kMaxRow = 1048576;
-inline constexpr int kMaxColumn = 16384;
-
-// 1-based cell address.
-struct CellRef {
-    int row = 0, col = 0;
-    bool operator==(const CellRef&) const = default;
-};
-struct CellRange {
-    CellRef first, last;  // first is the top left corner
-};
 
 // "A" for 1, "T" for 20, "AA" for 27.
 std::string columnName(int col);
@@ -36,15 +25,6 @@ std::string cellName(int row, int col);
 CellRef parseCellRef(std::string_view a1);
 // "A35:Q62" or a single cell.
 CellRange parseRange(std::string_view a1);
-
-struct WorkbookCell {
-    enum class Kind { Empty, Number, Text, Bool, Error };
-    Kind kind = Kind::Empty;
-    double number = 0;    // Number; Bool as 0 or 1
-    std::string text;     // Text; the code of an Error ("#N/A")
-    std::string formula;  // without "="; empty when the cell holds a plain value
-    bool isNumber() const { return kind == Kind::Number; }
-};
 
 // How a spreadsheet reads a typed text: a number when the whole text, blanks around it
 // allowed, is one (sign, digits, one "." or "," as decimal separator, exponent).
@@ -63,9 +43,9 @@ public:
 
     const std::string& name() const;
 
-    // Cells of the active sheet.
-    WorkbookCell cell(int row, int col) const;
-    WorkbookCell cell(std::string_view a1) const;
+    // Cells of the active sheet, with their formulas.
+    Cell cell(int row, int col) const;
+    Cell cell(std::string_view a1) const;
 
     // A plain value; a formula the cell held is replaced, its style is kept. A new cell
     // takes the style of its row or column, as a typed value would.

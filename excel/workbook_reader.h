@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "excel/cell.h"
 #include "excel/workbook_error.h"
 
 namespace excel {
@@ -17,19 +18,9 @@ struct ReadLimits {
     std::uint64_t maxUnpackedBytes = 200ull << 20;  // all parts of an .xlsx unpacked, or an .xls file
     int maxRows = 100000;
     int maxColumns = 1000;
-    std::size_t maxCellChars = 32767;  // Excel's own limit of a cell
+    std::size_t maxCellChars = kMaxCellChars;
     // Cells right of this column are looked at for the sheet's extent but not kept.
     int keepColumns = 1000;
-};
-
-enum class CellKind : std::uint8_t { Empty, Number, Text, Boolean, Error };
-
-struct Cell {
-    CellKind kind = CellKind::Empty;
-    bool date = false;  // a number shown with a date or time format: days since 1899-12-30
-    double number = 0;  // Number, Boolean (1/0)
-    std::string text;   // Text (UTF-8), Error (its code)
-    bool empty() const { return kind == CellKind::Empty; }
 };
 
 struct Sheet {
@@ -49,14 +40,6 @@ Sheet readWorkbook(const std::filesystem::path& path, const ReadLimits& limits =
 Sheet readXlsx(std::span<const std::uint8_t> bytes, const ReadLimits& limits = {});
 // The same from an .xls file (the library reads files only).
 Sheet readXls(const std::filesystem::path& path, const ReadLimits& limits = {});
-
-// Dates: days since 1899-12-30 with the time of day as the fraction. Encoding refuses a
-// calendar date or time that does not exist.
-struct DateParts {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-bool encodeDateTime(const DateParts& p, double& serial);
-DateParts decodeDateTime(double serial);  // rounded to the second
 
 // A cell as the preview shows it: text as is, numbers in their shortest form, dates as
 // "hour.minute.day.month.year", booleans as ИСТИНА/ЛОЖЬ.

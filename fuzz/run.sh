@@ -38,6 +38,10 @@ ns = ('xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
       'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
 rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
 with zipfile.ZipFile(os.path.join(sys.argv[1], "mini.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>')
+    z.writestr("_rels/.rels",
+               '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Id="rId1" Type="%sofficeDocument" Target="xl/workbook.xml"/></Relationships>' % rel)
     z.writestr("xl/workbook.xml", '<workbook %s><sheets><sheet name="A" sheetId="1" r:id="rId1"/></sheets></workbook>' % ns)
     z.writestr("xl/_rels/workbook.xml.rels",
                '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'

@@ -14,8 +14,8 @@
 
 using app::ExportResult;
 using app::ExportSettings;
+using excel::CellKind;
 using excel::Workbook;
-using excel::WorkbookCell;
 using testutil::TempDir;
 
 namespace {
@@ -314,7 +314,7 @@ TEST_F(ExportDemo, AllLines) {
     EXPECT_EQ(wb.cell("A35").text, wb.cell("A1").text);
     for (int c = 6; c <= 20; ++c) EXPECT_EQ(wb.cell(39, c).number, wb.cell(5, c).number) << c;
     EXPECT_EQ(wb.cell("T39").text, wb.cell("T5").text);
-    EXPECT_EQ(wb.cell("A6").kind, WorkbookCell::Kind::Empty);
+    EXPECT_EQ(wb.cell("A6").kind, CellKind::Empty);
 }
 
 // A line longer than 1000 spans exports like any other: a line of many equal spans has the

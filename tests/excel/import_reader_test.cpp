@@ -50,7 +50,7 @@ TEST(WorkbookReader, XlsxOfTheWriterGivesStringsNumbersBooleansAndDates) {
 
 TEST(WorkbookReader, HandMadePartsTheWriterNeverProduces) {
     // Inline and rich strings, formula strings, errors, cells and rows without references,
-    // prefixed element names, custom date formats, the 1904 date system.
+    // prefixed element names, custom date formats, dates as text, the 1904 date system.
     const std::string styles =
         "<numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\\ hh:mm\"/>"
         "<numFmt numFmtId=\"165\" formatCode=\"[Red]0.00;&quot;day&quot;0\"/></numFmts>"
@@ -62,7 +62,8 @@ TEST(WorkbookReader, HandMadePartsTheWriterNeverProduces) {
         "<c t=\"inlineStr\"><is><r><t>бо</t></r><r><t>лд</t></r></is></c><c t=\"s\"><v>1</v></c>"
         "<c t=\"str\"><f>A1</f><v>формула</v></c><c t=\"e\"><v>#N/A</v></c><c t=\"b\"><v>0</v></c></row>"
         "<row><c s=\"1\"><v>100.25</v></c><c s=\"2\"><v>3</v></c><c s=\"3\"><v>1</v></c><c s=\"4\"><v>7</v></c>"
-        "<c s=\"5\"><v>0.5</v></c><c r=\"H2\" t=\"s\"><v>0</v></c><c r=\"J2\" s=\"1\"/></row>";
+        "<c s=\"5\"><v>0.5</v></c><c r=\"G2\" t=\"d\"><v>2011-07-15T12:00:00</v></c>"
+        "<c r=\"H2\" t=\"s\"><v>0</v></c><c r=\"J2\" s=\"1\"/></row>";
     auto parts = wb::minimalPackage(data, styles, sst, "<workbookPr date1904=\"1\"/>");
     // Some producers prefix the main namespace.
     std::string& sheet = parts["xl/worksheets/sheet1.xml"];
@@ -85,7 +86,8 @@ TEST(WorkbookReader, HandMadePartsTheWriterNeverProduces) {
         int column;
         bool date;
         double value;
-    } cells[] = {{1, true, 100.25 + 1462}, {2, false, 3}, {3, true, 1 + 1462}, {4, false, 7}, {5, true, 0.5 + 1462}};
+    } cells[] = {{1, true, 100.25 + 1462}, {2, false, 3},     {3, true, 1 + 1462}, {4, false, 7},
+                 {5, true, 0.5 + 1462},    {7, true, 40739.5}};  // a text date names its day
     for (const auto& c : cells) {
         EXPECT_EQ(s.cell(2, c.column).date, c.date) << c.column;
         EXPECT_EQ(s.cell(2, c.column).number, c.value) << c.column;

@@ -62,6 +62,12 @@ inline std::map<std::string, std::string> minimalPackage(const std::string& shee
     const std::string ns =
         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    p["_rels/.rels"] =
+        "<?xml version=\"1.0\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/></Relationships>";
     p["xl/workbook.xml"] = "<?xml version=\"1.0\"?><workbook " + ns + ">" + workbookPr +
                            "<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     std::string rels =

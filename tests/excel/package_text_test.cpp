@@ -70,6 +70,17 @@ TEST(PackageText, BothReadersRefuseDamagedPackages) {
     twice["XL/Workbook.xml"] = twice["xl/workbook.xml"];  // one part twice, case aside
     std::vector<std::uint8_t> cut = zipOf(workbookParts("<sheetData/>"));
     cut.resize(cut.size() / 2);
+    auto unrelated = workbookParts("<sheetData/>");
+    unrelated.erase("_rels/.rels");
+    // An entity is neither fetched nor expanded: the document type is refused.
+    auto entity = workbookParts("");
+    entity["xl/worksheets/sheet1.xml"] =
+        std::string(
+            "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
+            "<worksheet xmlns=\"") +
+        testutil::kMain +
+        "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&xxe;</t></is></c></row>"
+        "</sheetData></worksheet>";
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -77,6 +88,8 @@ TEST(PackageText, BothReadersRefuseDamagedPackages) {
         {"duplicate part", zipOf(twice)},
         {"cut short", cut},
         {"empty", {}},
+        {"no package relationships", zipOf(unrelated)},
+        {"external entity", zipOf(entity)},
     };
     for (const auto& c : cases) {
         EXPECT_THROW(excel::readXlsx(c.bytes), excel::WorkbookError) << c.name;
