@@ -26,12 +26,12 @@
 #include "engine/input_ranges.h"
 #include "engine/line_report.h"
 #include "engine/measurements.h"
-#include "engine/parallel.h"
 #include "engine/span_state.h"
 #include "excel/workbook_reader.h"
 #include "measure/initial_state.h"
 #include "model/files.h"
 #include "model/format.h"
+#include "model/parallel.h"
 #include "model/text.h"
 
 namespace app {
@@ -471,7 +471,7 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
         if (progress->cancelled()) stop = true;
     };
     if (progress) progress->setProgress(0, kScale);
-    engine::parallelFor(int(units.size()), jobs, [&](int ui) {
+    model::parallelFor(int(units.size()), jobs, [&](int ui) {
         Unit& u = units[std::size_t(ui)];
         const RatedLine& l = lines[std::size_t(u.line)];
         const model::TyLine& line = *l.line;

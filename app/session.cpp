@@ -52,14 +52,18 @@ void clampNavigation(model::LineSet& set) {
         set.CurSpan[l] = std::clamp(set.CurSpan[l], 1, std::max(1, set.line(l).SpanCount));
 }
 
-// Spans of one line that changed in place: the ones that are not live are kept.
+// Spans of one line that changed in place: the ones that are not live are kept, one for
+// each of ks, or (byNumber) the line's whole former span list, when most of them changed.
 class SpanChanges : public Command {
 public:
-    SpanChanges(std::string name, int line, std::vector<int> ks, std::vector<model::TySpan> kept)
-        : Command(std::move(name)), line_(line), ks_(std::move(ks)), kept_(std::move(kept)) {}
+    SpanChanges(std::string name, int line, std::vector<int> ks, std::vector<model::TySpan> kept, bool byNumber = false)
+        : Command(std::move(name)), line_(line), ks_(std::move(ks)), kept_(std::move(kept)), byNumber_(byNumber) {}
     void swap(Session& s) override {
         model::TyLine& l = SessionAccess::lines(s).line(line_);
-        for (std::size_t i = 0; i < ks_.size(); ++i) std::swap(l.Spans.at(std::size_t(ks_[i])), kept_[i]);
+        for (std::size_t i = 0; i < ks_.size(); ++i) {
+            const auto k = std::size_t(ks_[i]);
+            std::swap(l.Spans.at(k), kept_.at(byNumber_ ? k : i));
+        }
     }
     Change change() const override {
         Change c;
@@ -79,6 +83,7 @@ private:
     int line_;
     std::vector<int> ks_;  // ascending
     std::vector<model::TySpan> kept_;
+    bool byNumber_;
 };
 
 // A line whose fields or number of spans changed: the fields not live, and the run of
@@ -466,6 +471,16 @@ bool Session::editLine(std::string name, int l, const std::function<void(model::
         set_.CurSpan[l] = curSpan;
         throw;
     }
+    return recordLine(std::move(name), l, std::move(before));
+}
+
+bool Session::replaceLine(std::string name, int l, model::TyLine&& next) {
+    std::swap(set_.line(l), next);
+    return recordLine(std::move(name), l, std::move(next));
+}
+
+bool Session::recordLine(std::string name, int l, model::TyLine&& before) {
+    model::TyLine& live = set_.line(l);
     live.SpanCount = int(live.Spans.size()) - 1;
     std::optional<model::TyLine> fields;
     if (!sameFields(live, before)) {
@@ -481,8 +496,14 @@ bool Session::editLine(std::string name, int l, const std::function<void(model::
         std::vector<model::TySpan> kept;
         for (std::size_t k = 1; k < a.size(); ++k)
             if (!(a[k] == b[k])) ks.push_back(int(k));
-        for (int k : ks) kept.push_back(std::move(before.Spans[std::size_t(k)]));
         if (ks.empty() && !fields) return false;
+        // A calculation changes every span: the former list is kept as it is rather than
+        // moved span by span into a new one.
+        if (!fields && 2 * ks.size() >= a.size())
+            return record(
+                std::make_unique<SpanChanges>(std::move(name), l, std::move(ks), std::move(before.Spans), true));
+        kept.reserve(ks.size());
+        for (int k : ks) kept.push_back(std::move(before.Spans[std::size_t(k)]));
         if (!fields) return record(std::make_unique<SpanChanges>(std::move(name), l, std::move(ks), std::move(kept)));
         // The fields changed too: the spans that changed as one run.
         const int first = ks.empty() ? 1 : ks.front();

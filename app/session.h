@@ -127,6 +127,9 @@ public:
                    const std::function<void(model::TySpan&, int k)>& edit);
     // The whole of line l: its fields and its spans, their number too.
     bool editLine(std::string name, int l, const std::function<void(model::TyLine&)>& edit);
+    // Line l replaced by next, made from a copy of it (a calculation's result): the same
+    // command editLine would record, without copying the line again.
+    bool replaceLine(std::string name, int l, model::TyLine&& next);
     // Lines first..first+count-1 of the network, which edit may replace by any number of
     // lines (add, insert, delete, move; the whole network with first 1 and count LineCount).
     bool editLines(std::string name, int first, int count, const std::function<void(model::LineSet&)>& edit);
@@ -160,6 +163,8 @@ private:
     friend BatchLoad openBatchSession(Session&, const std::filesystem::path&, int);
     friend BatchLoad openBatchCatalogues(Session&, int);
     bool record(std::unique_ptr<Command> c);
+    // Records the change of line l from before to what it holds now.
+    bool recordLine(std::string name, int l, model::TyLine&& before);
     void showSwapped(const Command& c);
     void takeNetwork(model::LineSet&& next, const std::filesystem::path& file);
 

@@ -11,8 +11,8 @@
 #include "engine/error.h"
 #include "engine/ground_profile.h"
 #include "engine/measurements.h"
-#include "engine/parallel.h"
 #include "measure/initial_state.h"
+#include "model/parallel.h"
 
 namespace app {
 
@@ -184,7 +184,7 @@ FullCalculation fullCalculation(Session& s, Worker& worker, int jobs) {
             std::atomic<bool> cancelled{false};
             const auto caller = std::this_thread::get_id();
             p.setProgress(0, n);
-            engine::parallelFor(n, jobs, [&](int i) {
+            model::parallelFor(n, jobs, [&](int i) {
                 // The Progress is asked from the calling thread only; the others see the flag.
                 if (std::this_thread::get_id() == caller && p.cancelled()) cancelled = true;
                 if (cancelled) return;

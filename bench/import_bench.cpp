@@ -65,6 +65,6 @@ void BM_ImportReadAndLoad2550Rows(benchmark::State& state) {
         if (!out.ok || set.line(1).SpanCount != 2550) state.SkipWithError("loading failed");
     }
 }
-BENCHMARK(BM_ImportReadAndLoad2550Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportReadAndLoad2550Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "model/files.h"
 #include "model/line_file.h"
 #include "model/text.h"
+#include "model/version.h"
 
 namespace cli {
 
@@ -454,6 +455,27 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitBadInput;
     }
     throw UsageError("unknown command " + cmd);
+}
+
+int runProgram(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--version") {
+        std::cout << "ksr " << model::kVersion << "\n";
+        return kExitOk;
+    }
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        (args.empty() ? std::cerr : std::cout) << kUsage;
+        return args.empty() ? kExitBadInput : kExitOk;
+    }
+    try {
+        return run(args, std::cout, std::cerr);
+    } catch (const UsageError& e) {
+        std::cerr << "ksr: " << e.what() << " (ksr --help lists the commands)\n";
+        return kExitBadInput;
+    } catch (const std::exception& e) {
+        std::cerr << "ksr: " << e.what() << "\n";
+        return kExitBadInput;
+    }
 }
 
 }  // namespace cli

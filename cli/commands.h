@@ -13,5 +13,7 @@ extern const char* const kUsage;
 
 // Runs one command line (without the program name); output goes to out, messages to err.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The program's main: the command line of argv on the standard streams, failures said there.
+int runProgram(int argc, char** argv);
 
 }  // namespace cli

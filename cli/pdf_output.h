@@ -23,27 +23,31 @@ namespace cli {
 // replaced by commit() and never touched when the command stops before.
 class PdfOutput {
 public:
-    // model::FileError when the target's folder cannot take the file.
-    explicit PdfOutput(const std::filesystem::path& target);
-    ~PdfOutput();
-    PdfOutput(const PdfOutput&) = delete;
-    PdfOutput& operator=(const PdfOutput&) = delete;
+    virtual ~PdfOutput() = default;
 
     // Each paints the whole document; model::FileError when it cannot.
-    void span(const app::ReportHeading& h, const engine::SpanReport& r);
+    virtual void span(const app::ReportHeading& h, const engine::SpanReport& r) = 0;
     // currents: the line's currents against air temperature (--curves), or none.
-    void line(const app::ReportHeading& h, const model::TyLine& line, const engine::LineReport& r,
-              const std::vector<app::CurvePoint>& currents);
-    void text(const app::ReportHeading& h, const engine::Report& r);
+    virtual void line(const app::ReportHeading& h, const model::TyLine& line, const engine::LineReport& r,
+                      const std::vector<app::CurvePoint>& currents) = 0;
+    virtual void text(const app::ReportHeading& h, const engine::Report& r) = 0;
     // A study table as its file holds it (CP1251, CR LF).
-    void study(const app::ReportHeading& h, std::string bytes);
+    virtual void study(const app::ReportHeading& h, std::string bytes) = 0;
     // The painted document in place of the target; model::FileError when it cannot be.
-    void commit();
-
-private:
-    struct File;
-    std::unique_ptr<File> file_;
+    virtual void commit() = 0;
 };
+
+// Opens the document of target (model::FileError when its folder cannot take the file).
+using PdfOutputMaker = std::unique_ptr<PdfOutput> (*)(const std::filesystem::path& target);
+
+// Qt Gui's libraries would take a good part of a short command's start and memory, so ksr
+// goes without them: ksr-pdf, the same tool that also paints, sets its maker once at its
+// start, and ksr hands a command line with --pdf over to it (beside ksr) before doing
+// anything. handOverPdfCommand returns only when there is nothing to hand over or ksr-pdf
+// cannot be started; the command then says it writes no PDF.
+inline constexpr const char* kPdfProgram = "ksr-pdf";
+void usePdfOutput(PdfOutputMaker make);
+void handOverPdfCommand(int argc, char** argv);
 
 // The --pdf document, refused as checkTarget refuses (and when it is one of extra, the
 // command's own outputs) and opened; none without --pdf.

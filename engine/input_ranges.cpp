@@ -1,9 +1,12 @@
 #include "engine/input_ranges.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "model/format.h"
+#include "model/parallel.h"
 
 namespace engine {
 
@@ -246,10 +249,15 @@ std::vector<std::string> lineInputProblems(const model::TyLine& line, int lineNo
 }
 
 std::vector<std::string> linesInputProblems(const model::LineSet& set, int line, unsigned groups) {
+    if (line != 0)
+        return line >= 1 && line <= set.LineCount ? lineInputProblems(set.line(line), line, groups)
+                                                  : std::vector<std::string>{};
+    // The lines on every core, their problems then in line order.
+    std::vector<std::vector<std::string>> each(std::size_t(std::max(set.LineCount, 0)));
+    model::parallelFor(set.LineCount, 0,
+                       [&](int i) { each[std::size_t(i)] = lineInputProblems(set.line(i + 1), i + 1, groups); });
     std::vector<std::string> out;
-    for (int l = 1; l <= set.LineCount; ++l)
-        if (line == 0 || l == line)
-            for (auto& p : lineInputProblems(set.line(l), l, groups)) out.push_back(std::move(p));
+    for (auto& problems : each) std::move(problems.begin(), problems.end(), std::back_inserter(out));
     return out;
 }
 

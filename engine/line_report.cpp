@@ -14,10 +14,10 @@
 #include "engine/geometry.h"
 #include "engine/heat_balance.h"
 #include "engine/limits.h"
-#include "engine/parallel.h"
 #include "engine/span_report.h"
 #include "engine/transient.h"
 #include "model/format.h"
+#include "model/parallel.h"
 
 namespace engine {
 
@@ -272,7 +272,7 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
     // Progress is reported on the calling thread only, so a window can update its widgets.
     const auto caller = std::this_thread::get_id();
     if (progress) progress->setProgress(0, n);
-    parallelFor(n, jobs, [&](int i) {
+    model::parallelFor(n, jobs, [&](int i) {
         if (cancelled) return;
         model::TySpan& s = line.Spans[std::size_t(i + 1)];
         if (prepare) prepare(s);
@@ -367,7 +367,7 @@ LineAtWeathers lineAtWeathers(model::TyLine& line, const CalcContext& ctx, const
         if (progress && std::this_thread::get_id() == caller) tell();
     };
     if (progress) progress->setProgress(0, total);
-    parallelFor(n, jobs, [&](int i) {
+    model::parallelFor(n, jobs, [&](int i) {
         if (cancelled) return;
         model::TySpan& stored = line.Spans[std::size_t(i + 1)];
         const double m = stored.Mpr;
@@ -438,7 +438,7 @@ Report permissibleTempReport(const model::TyLine& line, const CalcContext& ctx, 
     std::vector<TempRow> rows(std::size_t(std::max(n, 0)));
     std::vector<std::string> texts(rows.size());
     std::vector<std::exception_ptr> unshown(rows.size());
-    parallelFor(n, jobs, [&](int i) {
+    model::parallelFor(n, jobs, [&](int i) {
         const model::TySpan& s = line.Spans[std::size_t(i + 1)];
         TempRow& row = rows[std::size_t(i)];
         row.span = i + 1;

@@ -11,8 +11,8 @@
 
 #include "engine/error.h"
 #include "engine/heat_balance.h"
-#include "engine/parallel.h"
 #include "engine/weather.h"
+#include "model/parallel.h"
 
 namespace engine {
 
@@ -60,7 +60,7 @@ StudyRows runChunks(std::string& out, std::int64_t rows, std::int64_t chunkRows,
     // other threads see its answer here.
     std::atomic<bool> cancelled{false};
     if (progress) progress->setProgress(0, chunks);
-    parallelFor(chunks, jobs, [&](int c) {
+    model::parallelFor(chunks, jobs, [&](int c) {
         thread_local std::string text;
         text.clear();
         const std::int64_t first = std::int64_t(c) * chunkRows;
@@ -141,7 +141,7 @@ StudyRows appendSeriesRows(std::string& out, const model::TySpan& s, float TDop,
         w.windSpeed = v[p % std::size_t(k.NV)];
         heats.emplace_back(s, w);
     }
-    parallelFor(int(pairs), jobs, [&](int p) {
+    model::parallelFor(int(pairs), jobs, [&](int p) {
         const float Ta = T[std::size_t(p / k.NV)], w = v[std::size_t(p % k.NV)];
         const HeatBalance& heat = heats[std::size_t(p)];
         std::string& h = head[std::size_t(p)];

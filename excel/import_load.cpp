@@ -1,5 +1,11 @@
 #include "excel/import_load.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <thread>
+#include <utility>
+
 #include "catalogs/catalogues.h"
 #include "engine/error.h"
 #include "engine/measurements.h"
@@ -8,6 +14,7 @@
 #include "model/files.h"
 #include "model/line_commands.h"
 #include "model/line_file.h"
+#include "model/parallel.h"
 #include "model/text.h"
 
 namespace excel {
@@ -181,42 +188,59 @@ void clearEquipment(model::TyLine& l) {
     l.CountWireInBus1 = l.CountWireInBus2 = l.CountWireInBus3 = l.CountWireInBus4 = 1;
 }
 
+// The rows of one span, in workbook order, with the obstacle slot each fills.
+struct SpanRows {
+    int line = 0, span = 0;
+    std::vector<std::pair<std::size_t, int>> rows;  // record index, slot
+};
+
 struct Loader {
     model::LineSet& set;
     const ImportSettings& s;
     const engine::CalcContext& ctx;
     ImportOutcome& out;
 
-    void initialState(model::TySpan& span) {
+    // A failure of the initial state: the span's name (kept, as the window ignores it), or
+    // the messages that stop the import.
+    struct RowFailure {
+        std::size_t row = 0;
+        std::string span;
+        std::vector<std::string> stop;
+    };
+
+    // The initial state of the span after one of its rows; false when that stops the import.
+    bool initialState(model::TySpan& span, std::size_t row, std::vector<RowFailure>& failures) const {
         if (s.kind == ImportKind::OneMeasurement) {
             try {
                 measure::restoreTvF1(span);
                 measure::measurementTemperature(span, 1);
-                if (!measure::BitBtnRsNuClick2(span, ctx))
-                    out.initialStateFailures.push_back(span.Nop1 + " - " + span.Nop2);
+                if (!measure::BitBtnRsNuClick2(span, ctx)) failures.push_back({row, span.Nop1 + " - " + span.Nop2, {}});
             } catch (const engine::EngineError&) {
-                out.initialStateFailures.push_back(span.Nop1 + " - " + span.Nop2);
+                failures.push_back({row, span.Nop1 + " - " + span.Nop2, {}});
             }
-            return;
+            return true;
         }
-        if (auto msg = engine::checkMeasurements(true, span); !msg.empty()) throw Failed{{msg}};
+        if (auto msg = engine::checkMeasurements(true, span); !msg.empty()) {
+            failures.push_back({row, {}, {msg}});
+            return false;
+        }
         try {
             measure::restoreTvF1(span);
             measure::BitBtnRsNuClick2(span, ctx);
         } catch (const engine::EngineError&) {
-            throw Failed{{engine::kCalcErrorMessage, "Пролёт: " + span.Nop1 + " - " + span.Nop2}};
+            failures.push_back({row, {}, {engine::kCalcErrorMessage, "Пролёт: " + span.Nop1 + " - " + span.Nop2}});
+            return false;
         }
+        return true;
     }
 
-    void run(const std::vector<TyDataImportExcel>& records, engine::Progress* progress) {
+    // The lines and spans the rows make, in workbook order; the spans are filled later.
+    std::vector<SpanRows> plan(const std::vector<TyDataImportExcel>& records) {
+        std::vector<SpanRows> spans;
         const TyDataImportExcel* prev = nullptr;
         int slot = 1;
         bool named = false;
         for (std::size_t i = 0; i < records.size(); ++i) {
-            if (progress) {
-                if (progress->cancelled()) throw Failed{{kCancelled}};
-                progress->setProgress(int(i), int(records.size()));
-            }
             const auto& r = records[i];
             if (r.Title) {
                 if (i > 0) appendEmptyLine(set);
@@ -235,15 +259,62 @@ struct Loader {
             } else {
                 model::AddSpan(set, set.CurLine);
                 slot = 1;
+                spans.push_back({set.CurLine, line.SpanCount, {}});
             }
-            model::TySpan& span = line.Spans[std::size_t(line.SpanCount)];
             set.CurSpan[set.CurLine] = line.SpanCount;
-            fillSpan(span, r, slot, s.kind);
-            initialState(span);
-            ++out.records;
+            spans.back().rows.emplace_back(i, slot);
             prev = &r;
         }
-        if (progress) progress->setProgress(int(records.size()), int(records.size()));
+        return spans;
+    }
+
+    // Each span takes its rows in order, its initial state computed after each as the rows
+    // come; the spans are independent and spread over the cores. What is reported is what
+    // taking the rows one by one reports: the failures in row order, up to the first that
+    // stops the import.
+    void run(const std::vector<TyDataImportExcel>& records, engine::Progress* progress) {
+        const std::vector<SpanRows> spans = plan(records);
+        const int n = int(spans.size()), total = int(records.size());
+        std::vector<std::vector<RowFailure>> failures(spans.size());
+        std::atomic<int> done{0};
+        std::atomic<bool> cancelled{false};
+        // Progress counts the rows filled. The calling thread tells each row done, by
+        // whichever thread, and asks about a cancel after each, as often however the work
+        // was shared.
+        const auto caller = std::this_thread::get_id();
+        int told = 0;
+        auto tell = [&] {
+            for (const int d = done; told < d && !cancelled;) {
+                progress->setProgress(++told, total);
+                if (progress->cancelled()) cancelled = true;
+            }
+        };
+        if (progress) progress->setProgress(0, total);
+        model::parallelFor(n, 0, [&](int j) {
+            if (cancelled) return;
+            const SpanRows& sp = spans[std::size_t(j)];
+            model::TySpan& span = set.line(sp.line).Spans[std::size_t(sp.span)];
+            int rows = 0;
+            for (const auto& [row, slot] : sp.rows) {
+                fillSpan(span, records[row], slot, s.kind);
+                ++rows;
+                if (!initialState(span, row, failures[std::size_t(j)])) break;
+            }
+            done += rows;
+            if (progress && std::this_thread::get_id() == caller) tell();
+        });
+        if (progress) tell();
+        if (cancelled) throw Failed{{kCancelled}};
+        std::vector<RowFailure> all;
+        for (auto& f : failures) std::move(f.begin(), f.end(), std::back_inserter(all));
+        std::sort(all.begin(), all.end(), [](const RowFailure& a, const RowFailure& b) { return a.row < b.row; });
+        for (auto& f : all) {
+            if (!f.stop.empty()) throw Failed{std::move(f.stop)};
+            out.initialStateFailures.push_back(std::move(f.span));
+        }
+        out.records = total - int(std::count_if(records.begin(), records.end(),
+                                                [](const TyDataImportExcel& r) { return r.Title; }));
+        if (progress) progress->setProgress(total, total);
     }
 };
 

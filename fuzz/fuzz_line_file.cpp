@@ -19,5 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // current layout, so only the line count and parse-ability are compared in general.
     auto reread = model::parseLineFile(again, "again.ksr");
     if (reread.size() != set.Lines.size()) std::abort();
+    // What was written reads back to the same records, however many threads read its lines.
+    model::LineSet back;
+    model::ReplaceLines(back, std::move(reread));
+    if (model::serializeLineFile(back) != again) std::abort();
     return 0;
 }

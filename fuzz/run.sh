@@ -19,6 +19,8 @@ span = bytearray(1561); struct.pack_into("<i", span, 113, 1)
 line = bytearray(77); struct.pack_into("<i", line, 73, 1)
 tail = bytearray(4044)
 open(os.path.join(out, "one.ksr"), "wb").write(struct.pack("<i", 1) + line + span + tail)
+# Two lines: a file of several lines is read by several threads.
+open(os.path.join(out, "two.ksr"), "wb").write(struct.pack("<i", 2) + 2 * (line + span + tail))
 open(os.path.join(out, "empty.ksr"), "wb").write(struct.pack("<i", 0))
 PY
 # Release 1.9: the start of a line record of one span, and a catalogue of one conductor.

@@ -30,7 +30,10 @@ void ByteReader::fail(const std::string& what, std::size_t at) const {
 }
 
 ByteReader::ByteReader(ByteSource& source, std::uint64_t size, std::string file)
-    : size_(static_cast<std::size_t>(size)), source_(&source), buffer_(kStreamBuffer), file_(std::move(file)) {}
+    : size_(static_cast<std::size_t>(size)),
+      source_(&source),
+      buffer_(std::min<std::size_t>(kStreamBuffer, static_cast<std::size_t>(size))),
+      file_(std::move(file)) {}
 
 void ByteReader::failShort(std::size_t n, const char* field) const {
     fail(std::string(field) + ": the file ends after " + std::to_string(size_) + " bytes, " + std::to_string(n) +

@@ -32,7 +32,8 @@ public:
     ByteReader(std::span<const std::uint8_t> data, std::string file)
         : window_(data), size_(data.size()), file_(std::move(file)) {}
     // Reads the size bytes of source from its current position (offset 0 of the file)
-    // through a buffer of kStreamBuffer bytes, so no second copy of a large file is held.
+    // through a buffer of kStreamBuffer bytes (or size, when less), so no second copy of a
+    // large file is held.
     ByteReader(ByteSource& source, std::uint64_t size, std::string file);
     static constexpr std::size_t kStreamBuffer = std::size_t(1) << 20;
 

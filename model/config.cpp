@@ -227,9 +227,14 @@ std::filesystem::path userDataFolder() {
 }
 
 std::filesystem::path programFolder(const std::filesystem::path& exeFolder) {
-    if (exeFolder.filename() == "bin") {
+    std::filesystem::path prefix;
+    if (exeFolder.filename() == "bin") prefix = exeFolder.parent_path();
+    // A helper program of the package (PREFIX/lib/ksr/ksr-pdf) shares the tool's files.
+    if (exeFolder.filename() == "ksr" && exeFolder.parent_path().filename() == "lib")
+        prefix = exeFolder.parent_path().parent_path();
+    if (!prefix.empty()) {
         std::error_code ec;
-        auto shared = exeFolder.parent_path() / "share" / "ksr";
+        auto shared = prefix / "share" / "ksr";
         if (std::filesystem::is_directory(shared, ec)) return shared;
     }
     return exeFolder;

@@ -80,8 +80,8 @@ void SaveConfig(const std::filesystem::path& dataFolder, const Config& c, const 
 // The folder of the running executable.
 std::filesystem::path executableFolder();
 // The program folder, where the reference files are (catalogues, templates, the demo
-// network): PREFIX/share/ksr for a program installed in PREFIX/bin, else the executable's
-// own folder (a build folder).
+// network): PREFIX/share/ksr for a program installed in PREFIX/bin (or PREFIX/lib/ksr, a
+// helper of the tool), else the executable's own folder (a build folder).
 std::filesystem::path programFolder(const std::filesystem::path& exeFolder = executableFolder());
 // Whether a program folder is an installed one (…/share/ksr): nothing is written there.
 bool isInstalledProgramFolder(const std::filesystem::path& programFolder);

@@ -86,6 +86,14 @@ std::size_t InputFile::readSome(std::uint8_t* out, std::size_t n) {
     }
 }
 
+std::size_t InputFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const {
+    for (;;) {
+        const ssize_t k = ::pread(fd_, out, n, off_t(offset));
+        if (k >= 0) return std::size_t(k);
+        if (errno != EINTR) fail("cannot read " + pathText(path_) + ": " + sysError());
+    }
+}
+
 void InputFile::seek(std::uint64_t offset) {
     if (::lseek(fd_, off_t(offset), SEEK_SET) < 0) fail("cannot read " + pathText(path_) + ": " + sysError());
 }

@@ -50,6 +50,8 @@ public:
     // Up to n bytes from the current position; 0 at the end of the file.
     std::size_t readSome(std::uint8_t* out, std::size_t n);
     void seek(std::uint64_t offset);
+    // Up to n bytes from offset, leaving the current position; threads may read at once.
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const;
 
 private:
     [[noreturn]] void fail(const std::string& what) const;

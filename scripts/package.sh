@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 if [ $# -eq 0 ]; then
   bash scripts/setup.sh
   cmake --preset release >/dev/null
-  cmake --build --preset release --target ksr ksrcalc ksrconv package_files package_icons
+  cmake --build --preset release --target ksr ksr-pdf ksrcalc ksrconv package_files package_icons
   build=build-release
 else
   build=$1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The headless layers must not use Qt Gui or Widgets: the batch tool and the tests run
 # them without a display. The printed documents (print/) paint with Qt Gui, and the batch
-# tool reaches them through the offscreen platform in one file (cli/pdf_output.cpp);
+# tool reaches them through the offscreen platform in one file (cli/pdf_writer.cpp);
 # neither of them uses widgets.
 set -u
 root=${1:?source folder}
@@ -12,7 +12,7 @@ bad=$(for d in $lower; do grep -rnE "$gui" "$root/$d" 2>/dev/null; done)
 bad2=$(for d in $lower; do grep -nE 'Qt6?::(Gui|Widgets|PrintSupport)' "$root/$d/CMakeLists.txt" 2>/dev/null; done)
 bad3=$(for d in print cli; do grep -rnE "$widgets" "$root/$d" 2>/dev/null; done)
 bad4=$(for d in print cli; do grep -nE 'Qt6?::(Widgets|PrintSupport)' "$root/$d/CMakeLists.txt" 2>/dev/null; done)
-bad5=$(grep -rnE "$gui" "$root/cli" --exclude=pdf_output.cpp 2>/dev/null)
+bad5=$(grep -rnE "$gui" "$root/cli" --exclude=pdf_writer.cpp 2>/dev/null)
 if [ -n "$bad$bad2" ]; then
   echo "Qt Gui or Widgets used below print/ and ui/:"
   printf '%s\n' "$bad" "$bad2"
@@ -24,7 +24,7 @@ if [ -n "$bad3$bad4" ]; then
   exit 1
 fi
 if [ -n "$bad5" ]; then
-  echo "Qt Gui used in cli/ outside pdf_output.cpp:"
+  echo "Qt Gui used in cli/ outside pdf_writer.cpp:"
   printf '%s\n' "$bad5"
   exit 1
 fi

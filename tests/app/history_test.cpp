@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calculations.h"
 #include "app/catalogue_commands.h"
 #include "app/edits.h"
 #include "app/span_commands.h"
@@ -104,6 +105,21 @@ TEST(History, EveryKindOfEditIsOneCommandThatUndoesExactly) {
              app::editConductorCatalogue(e.s, "R20", [](catalogs::ConductorCatalog& c) { c.Cat[1].R20 += 0.5f; });
          }},
         {"Полный расчёт", Change::Spans, [](Env& e) { app::fullCalculation(e.s, e.worker, 1); }},
+        // Every span changes: the command keeps the former span list whole.
+        {"Расчёт ВЛ 1", Change::Spans, [](Env& e) { app::calculateLine(e.s, e.asker, e.worker, 1); }},
+        // A line replaced by a changed copy, in one span and in every span.
+        {"Пролёт заменён", Change::Spans,
+         [](Env& e) {
+             model::TyLine next = e.s.set.line(1);
+             next.Spans[4].Lpr += 1;
+             e.s.replaceLine("Пролёт заменён", 1, std::move(next));
+         }},
+        {"Все пролёты заменены", Change::Spans,
+         [](Env& e) {
+             model::TyLine next = e.s.set.line(1);
+             for (auto& sp : next.Spans) sp.Si += 0.5f;
+             e.s.replaceLine("Все пролёты заменены", 1, std::move(next));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,15 +122,19 @@ TEST(Config, InstalledProgramUsesASeededUserFolder) {
 
 TEST(Config, InstalledProgramFindsItsFilesUnderShareAndNeverWritesThere) {
     TempDir root;
-    for (const char* d : {"usr/bin", "usr/share/ksr", "build", "opt/bin"}) fs::create_directories(root.path / d);
+    for (const char* d : {"usr/bin", "usr/lib/ksr", "usr/share/ksr", "build", "opt/bin", "opt/lib/ksr"})
+        fs::create_directories(root.path / d);
     writeText(root.path / "usr/share/ksr/glld.cat", "installed");
     struct Case {
         const char* exe;
         const char* program;
         bool installed;
     };
-    for (const auto& c : {Case{"usr/bin", "usr/share/ksr", true}, Case{"build", "build", false},
-                          Case{"opt/bin", "opt/bin", false}}) {  // a bin without share/ksr beside it
+    // The helper in lib/ksr shares the tool's files; a bin or lib/ksr without share/ksr
+    // beside it is a folder of its own.
+    for (const auto& c : {Case{"usr/bin", "usr/share/ksr", true}, Case{"usr/lib/ksr", "usr/share/ksr", true},
+                          Case{"build", "build", false}, Case{"opt/bin", "opt/bin", false},
+                          Case{"opt/lib/ksr", "opt/lib/ksr", false}}) {
         EXPECT_EQ(programFolder(root.path / c.exe), root.path / c.program) << c.exe;
         EXPECT_EQ(isInstalledProgramFolder(root.path / c.program), c.installed) << c.exe;
     }

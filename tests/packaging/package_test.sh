@@ -18,7 +18,7 @@ root=$tmp/root
 dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x $deb"; exit 1; }
 share=$root/usr/share
 
-for f in bin/ksrcalc bin/ksr bin/ksrconv share/ksr/glld.cat share/ksr/hdg7.cat share/ksr/hdg6.cat \
+for f in bin/ksrcalc bin/ksr bin/ksrconv lib/ksr/ksr-pdf share/ksr/glld.cat share/ksr/hdg7.cat share/ksr/hdg6.cat \
   "share/ksr/концевое оборудование.cat" "share/ksr/шаблон экспорта.xlsx" "share/ksr/шаблон экспорта2.xlsx" \
   "share/ksr/шаблон экспорта3.xlsx" share/ksr/ksr.cfg share/ksr/LODL.txt "share/ksr/demo/$demo_name" share/ksr/help/index.html \
   share/applications/ksrcalc.desktop share/applications/ksrconv.desktop share/mime/packages/ksr.xml \
@@ -50,6 +50,10 @@ grep -q . "$tmp/installed.txt" || bad "installed ksr line-report printed nothing
 for f in glld.cat hdg7.cat hdg6.cat "концевое оборудование.cat" ksr.cfg LODL.txt "demo/$demo_name"; do
   [ -f "$HOME/.local/share/ksr/$f" ] || bad "ksr did not seed ~/.local/share/ksr/$f"
 done
+# --pdf goes to the helper in lib/ksr, which finds the same data.
+"$root/usr/bin/ksr" span-report "$share/ksr/demo/$demo_name" --line 1 --span 1 --pdf "$tmp/span.pdf" \
+  >"$tmp/installed.txt" 2>"$tmp/err" || bad "installed ksr span-report --pdf: $(cat "$tmp/err")"
+[ -s "$tmp/span.pdf" ] || bad "installed ksr span-report --pdf wrote no document"
 
 # The window program, offscreen with a fresh home: it seeds the user's folder, opens the demo
 # network there and says which file it opened (KSR_QUIT_AFTER_START), then ends.

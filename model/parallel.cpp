@@ -1,4 +1,4 @@
-#include "engine/parallel.h"
+#include "model/parallel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace engine {
+namespace model {
 
 void parallelFor(int count, int jobs, const std::function<void(int)>& work) {
     if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -37,4 +37,4 @@ void parallelFor(int count, int jobs, const std::function<void(int)>& work) {
     if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace engine
+}  // namespace model
