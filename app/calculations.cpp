@@ -147,8 +147,7 @@ LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs
         return out;
     }
     // The spans' recomputed initial states stay, as after any calculation.
-    s.editLine("Расчёт ВЛ " + lineName(*line, s.set.CurLine), s.set.CurLine,
-               [&](model::TyLine& live) { live = std::move(copy); });
+    s.replaceLine("Расчёт ВЛ " + lineName(*line, s.set.CurLine), s.set.CurLine, std::move(copy));
     out.messages = std::move(result.messages);
     out.report = std::move(result.report);
     if (out.report) guardReport(out.report->report, out);
