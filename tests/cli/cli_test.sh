@@ -160,6 +160,22 @@ expect 2 "absurd current, line" -- line-report "$tmp/absurd.ksr" --line 1 --data
 cmp -s "$tmp/absurd.ksr" "$tmp/absurd.before" && ok || bad "a refused line --save changed the file"
 expect 1 "check lists the absurd current" -- check "$tmp/absurd.ksr" --data "$tmp/data"
 grep -q "ток линии Iv = 1e+06 А, допустимо 0 ≤ Iv ≤ 100000 А" "$tmp/out" && ok || bad "check: $(cat "$tmp/out")"
+# Every refusing command lists every problem, not the ten a message box shows.
+python3 - "$demo" "$tmp/absurd12.ksr" <<'PY'
+import sys, struct
+b = bytearray(open(sys.argv[1], "rb").read())
+for k in range(12):
+    struct.pack_into("<f", b, 4 + 77 + k * 1561 + 876, 1e6)  # every span's Iv
+open(sys.argv[2], "wb").write(b)
+PY
+for cmd in "line-report --line 1" "full-calc --line 1" "export --line 1 --out $tmp/x.xlsx" \
+  "temp-report --line 1 --out $tmp/t.txt" "series --line 1 --span 1 --nt 1 --dt 0 --nv 1 --dv 0 --ni 1 --di 0 --out $tmp/s.txt"; do
+  # shellcheck disable=SC2086
+  expect 2 "$cmd refuses" -- $cmd "$tmp/absurd12.ksr" --data "$tmp/data"
+  n=$(grep -c "ток линии Iv = 1e+06 А" "$tmp/err")
+  case "$cmd" in series*) want=1 ;; *) want=12 ;; esac
+  [ "$n" -eq "$want" ] && ok || bad "$cmd lists $n problems, not $want: $(cat "$tmp/err")"
+done
 expect 2 "series leaving its range" -- series "$tmp/net.ksr" --line 1 --span 4 --nt 3 --dt 500 --nv 1 --dv 0 \
   --ni 1 --di 0 --data "$tmp/data" --out "$tmp/111.txt"
 grep -q "Серия расчётов: температура воздуха" "$tmp/err" && ok || bad "series message: $(cat "$tmp/err")"
