@@ -4,11 +4,11 @@
 
 #include "app/calculations.h"
 #include "app/flows.h"
+#include "app/import_load.h"
 #include "app/line_export.h"
 #include "engine/input_ranges.h"
 #include "engine/report.h"
 #include "excel/export.h"
-#include "excel/import_load.h"
 #include "model/files.h"
 #include "model/text.h"
 
@@ -119,7 +119,7 @@ ExportCommand exportExcel(Session& s, Asker& asker, Worker& worker, ExportKind k
     }
     std::error_code ec;
     if (std::filesystem::exists(target, ec) &&
-        asker.ask(excel::replaceFileQuestion(target), Box::Confirmation, Buttons::YesNo) != Answer::Yes)
+        asker.ask(replaceFileQuestion(target), Box::Confirmation, Buttons::YesNo) != Answer::Yes)
         return out;
 
     ExportSettings settings = exportSettings(s);

@@ -35,7 +35,7 @@ std::filesystem::path importFolder(const Session& s) {
 namespace {
 
 // The replacement question was asked before the worker started; the loading gets the answer.
-class PreAnswered : public excel::ImportAsker {
+class PreAnswered : public ImportAsker {
 public:
     explicit PreAnswered(bool replace) : replace_(replace) {}
     bool replaceFile(const std::string&) override { return replace_; }
@@ -47,18 +47,18 @@ private:
 }  // namespace
 
 ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
-                            const std::vector<excel::TyDataImportExcel>& records, excel::ImportSettings st) {
+                            const std::vector<excel::TyDataImportExcel>& records, ImportSettings st) {
     ImportCommand out;
     // The import computes the initial state of every span it loads from the catalogues.
     if (auto blocked = s.calculationBlocked()) {
         asker.tell(*blocked, Box::Error);
         return out;
     }
-    if (auto msg = excel::checkLineEnds(s.set, st); !msg.empty()) {
+    if (auto msg = checkLineEnds(s.set, st); !msg.empty()) {
         asker.tell(msg);
         return out;
     }
-    const bool newNetwork = st.choice == excel::ImportChoice::NewNetwork;
+    const bool newNetwork = st.choice == ImportChoice::NewNetwork;
     bool replace = false;
     if (newNetwork) {
         // The open network is replaced: its unsaved changes are offered for saving first.
@@ -67,8 +67,7 @@ ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
         const auto file = st.lineFolder / (st.newFileName + ".ksr");
         std::error_code ec;
         if (!st.newFileName.empty() && std::filesystem::exists(file, ec)) {
-            if (asker.ask(excel::replaceFileQuestion(file), Box::Confirmation, Buttons::YesNo) != Answer::Yes)
-                return out;
+            if (asker.ask(replaceFileQuestion(file), Box::Confirmation, Buttons::YesNo) != Answer::Yes) return out;
             replace = true;
         }
     } else {
@@ -102,7 +101,7 @@ ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
     } catch (const model::FileError&) {
     }
     const bool finished = worker.run(
-        [&](engine::Progress& p) { out.outcome = excel::loadImport(work, records, st, conductors, ctx, answer, &p); });
+        [&](engine::Progress& p) { out.outcome = loadImport(work, records, st, conductors, ctx, answer, &p); });
     if (!out.outcome.ok) {
         out.result = ImportConfirm::Failed;
         // A cancel asked for needs no message.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/asker.h"
+#include "app/import_load.h"
 #include "app/session.h"
 #include "app/worker.h"
-#include "excel/import_load.h"
 #include "excel/import_read.h"
 
 namespace app {
@@ -33,7 +33,7 @@ enum class ImportConfirm {
 };
 struct ImportCommand {
     ImportConfirm result = ImportConfirm::Stay;
-    excel::ImportOutcome outcome;
+    ImportOutcome outcome;
 };
 // "Подтвердить". The caller fills the dialog's part of settings (kind, choice, multiLine,
 // from, to, voltageIndex, newFileName); the folders and the network file come from the
@@ -42,6 +42,6 @@ struct ImportCommand {
 // session holds what the file holds: a new network is opened from its file, the other
 // choices keep the loaded network, saved.
 ImportCommand confirmImport(Session& s, Asker& asker, Worker& worker,
-                            const std::vector<excel::TyDataImportExcel>& records, excel::ImportSettings settings);
+                            const std::vector<excel::TyDataImportExcel>& records, ImportSettings settings);
 
 }  // namespace app

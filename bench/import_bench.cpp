@@ -3,14 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "app/import_load.h"
 #include "catalogs/catalogues.h"
-#include "excel/import_load.h"
 #include "excel/import_read.h"
 #include "import_workbooks.h"
 
 namespace {
 
-struct Yes : excel::ImportAsker {
+struct Yes : app::ImportAsker {
     bool replaceFile(const std::string&) override { return true; }
 };
 
@@ -52,7 +52,7 @@ BENCHMARK(BM_ImportRead2550Rows)->Unit(benchmark::kMillisecond);
 void BM_ImportReadAndLoad2550Rows(benchmark::State& state) {
     engine::CalcContext ctx;
     ctx.clearances = &cats().clearances;
-    excel::ImportSettings s;
+    app::ImportSettings s;
     s.from = "ПС Северная";
     s.to = "ПС Южная";
     s.newFileName = "bench";
@@ -61,7 +61,7 @@ void BM_ImportReadAndLoad2550Rows(benchmark::State& state) {
     for (auto _ : state) {
         auto r = excel::readImportWorkbook(workbook(), {}, cats().conductors);
         model::LineSet set;
-        auto out = excel::loadImport(set, r.records, s, cats().conductors, ctx, yes);
+        auto out = app::loadImport(set, r.records, s, cats().conductors, ctx, yes);
         if (!out.ok || set.line(1).SpanCount != 2550) state.SkipWithError("loading failed");
     }
 }

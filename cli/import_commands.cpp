@@ -1,9 +1,9 @@
 #include "cli/import_commands.h"
 
+#include "app/import_load.h"
 #include "cli/commands.h"
 #include "cli/notes.h"
 #include "cli/session.h"
-#include "excel/import_load.h"
 #include "excel/import_read.h"
 #include "model/files.h"
 #include "model/format.h"
@@ -14,7 +14,7 @@ namespace cli {
 namespace {
 
 // The question of the window answered from --force.
-class OptionAsker : public excel::ImportAsker {
+class OptionAsker : public app::ImportAsker {
 public:
     OptionAsker(bool force, std::ostream& err) : force_(force), err_(err) {}
     bool replaceFile(const std::string& question) override {
@@ -46,18 +46,18 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (o.has("multi") && o.has("add-to-line"))
         throw UsageError("--add-to-line cannot take a workbook of several lines (--multi)");
 
-    excel::ImportSettings st;
+    app::ImportSettings st;
     st.kind = o.has("one") ? excel::ImportKind::OneMeasurement : excel::ImportKind::TwoMeasurements;
-    st.choice = o.has("new-network") ? excel::ImportChoice::NewNetwork
-                : o.has("add-line")  ? excel::ImportChoice::AddLine
-                                     : excel::ImportChoice::AddToLine;
+    st.choice = o.has("new-network") ? app::ImportChoice::NewNetwork
+                : o.has("add-line")  ? app::ImportChoice::AddLine
+                                     : app::ImportChoice::AddToLine;
     st.multiLine = o.has("multi");
     st.from = o.value("from").value_or("");
     st.to = o.value("to").value_or("");
     if (auto v = o.value("voltage")) {
         st.voltageIndex = excel::voltageIndex(*v);
         if (*st.voltageIndex < 0) throw UsageError("--voltage must be one of 750 500 330 220 110 35 10 6");
-    } else if (st.choice == excel::ImportChoice::AddToLine) {
+    } else if (st.choice == app::ImportChoice::AddToLine) {
         st.voltageIndex.reset();  // the chosen line keeps its voltage unless one is given
     }
     const std::filesystem::path file = *into;
@@ -74,7 +74,7 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             throw model::OutputRefused(*model::outputRefusal(file, {}));
     }
     const std::filesystem::path written =
-        st.choice == excel::ImportChoice::NewNetwork ? st.lineFolder / (st.newFileName + ".ksr") : file;
+        st.choice == app::ImportChoice::NewNetwork ? st.lineFolder / (st.newFileName + ".ksr") : file;
 
     // The network file is read, loaded into and written under the line file lock.
     const model::LineFileLock lock(written, model::kBatchLockWait);
@@ -83,10 +83,10 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::filesystem::path workbook = o.file();
     checkTarget(s, written, std::span(&workbook, 1));
     s.twoPointMethod = st.kind == excel::ImportKind::TwoMeasurements;
-    if (st.choice != excel::ImportChoice::NewNetwork) {
+    if (st.choice != app::ImportChoice::NewNetwork) {
         if (!std::filesystem::exists(file)) throw std::runtime_error("cannot open " + file.string() + ": no such file");
         s.open(file);
-        if (st.choice == excel::ImportChoice::AddToLine)
+        if (st.choice == app::ImportChoice::AddToLine)
             s.setCurrentLine(o.requiredInteger("add-to-line", 1, std::max(1, s.set.LineCount)));
     }
 
@@ -106,7 +106,7 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     OptionAsker asker(o.has("force"), err);
     // The import loads into a copy and writes the file itself; the session takes the result.
     model::LineSet work = s.set;
-    const auto outcome = excel::loadImport(work, reading.records, st, s.cats.conductors, s.context(), asker);
+    const auto outcome = app::loadImport(work, reading.records, st, s.cats.conductors, s.context(), asker);
     if (!outcome.ok) {
         for (const auto& m : outcome.messages) err << m << "\n";
         return kExitBadInput;

@@ -572,4 +572,59 @@ ImportReading readImportWorkbook(const std::filesystem::path& workbook, const Re
     return res;
 }
 
+void fillSpan(model::TySpan& s, const TyDataImportExcel& r, int slot, ImportKind kind) {
+    s.Mpr = r.Mpr;
+    s.Nop1 = r.Nop1;
+    s.Nop2 = r.Nop2;
+    s.Pr = r.Pr;
+    s.Frz = r.Frz;
+    s.TM = r.TM;
+    s.Lpr = r.Lpr;
+    s.Hpr1 = r.Hpr1;
+    s.Hpr2 = r.Hpr2;
+    s.H1 = r.H1;
+    s.H2 = r.H2;
+    s.Zem[1] = {r.HseaMin, r.LMin};
+    // A row without a crossing leaves the span's obstacles as they are: writing its empty
+    // slot would count a 750 kV line at the tower as an obstacle.
+    if (r.HasCrossing) {
+        s.Prep[slot] = {r.LPer, r.HPer, r.GabPer, r.HseaPer, r.GabZemPer, r.TPer};
+        s.PrepCount = slot;
+    }
+    s.Tv = r.Ta;
+    s.V = r.Vw;
+    model::TyZam& z = s.Zam[1];
+    z.DateTime = r.DateTime;
+    z.I = r.I;
+    z.Tpr = r.Tpr;
+    z.Ta = r.Ta;
+    z.Vw = r.Vw;
+    z.Alfw = r.Alfw;
+    z.Tzv = r.Tzv;
+    s.Tvv = r.Ta;
+    s.Vv = r.Vw;
+    s.Iv = r.I;
+    s.Alfv = r.Alfw;
+    s.Tzv = r.Tzv;
+    s.RegG = r.RegG;
+    s.RegV = r.RegV;
+    s.Fi = r.Fi;
+    s.Hsea1 = r.H1;
+    s.Hsea2 = r.H2;
+    if (kind == ImportKind::OneMeasurement) {
+        z.Hmid = r.GabMid;
+        s.HseaMid = r.HseaMid;
+        s.Reserved860 = r.HseaMin;
+    } else {
+        z.Hmid = 0;
+        s.HseaMid = r.HseaMin;
+        s.ZamGab[1] = r.GabZam1;
+        s.ZamGab[2] = r.GabZam2;
+        s.ZamL[1] = r.LZam1;
+        s.ZamL[2] = r.LZam2;
+        s.ZamHsea[1] = r.HseaZam1;
+        s.ZamHsea[2] = r.HseaZam2;
+    }
+}
+
 }  // namespace excel

@@ -24,7 +24,7 @@
 #include <charconv>
 
 #include "app/excel_import.h"
-#include "excel/import_load.h"
+#include "app/import_load.h"
 #include "model/records.h"
 #include "ui/thread_worker.h"
 
@@ -320,10 +320,10 @@ void ImportWindow::build() {
     updateChoices();
 }
 
-excel::ImportChoice ImportWindow::choice() const {
-    if (addToNetwork_->isChecked()) return excel::ImportChoice::AddLine;
-    if (addToLine_->isChecked()) return excel::ImportChoice::AddToLine;
-    return excel::ImportChoice::NewNetwork;
+app::ImportChoice ImportWindow::choice() const {
+    if (addToNetwork_->isChecked()) return app::ImportChoice::AddLine;
+    if (addToLine_->isChecked()) return app::ImportChoice::AddToLine;
+    return app::ImportChoice::NewNetwork;
 }
 
 void ImportWindow::updateChoices() {
@@ -414,7 +414,7 @@ void ImportWindow::cancelImport() {
 
 void ImportWindow::confirm() {
     if (!reading_.ok) return;
-    excel::ImportSettings st;
+    app::ImportSettings st;
     st.kind = kind_;
     st.choice = choice();
     st.multiLine = multiLine_->isChecked();

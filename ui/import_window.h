@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/import_load.h"
 #include "app/session.h"
-#include "excel/import_load.h"
 #include "excel/import_read.h"
 #include "ui/qt_asker.h"
 
@@ -111,7 +111,7 @@ private:
     void updateChoices();
     void showReading();
     void setWorking(bool working);
-    excel::ImportChoice choice() const;
+    app::ImportChoice choice() const;
 
     excel::ImportKind kind_;
     app::Session& session_;

@@ -4,15 +4,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/import_load.h"
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "excel/import_load.h"
 #include "import_test_util.h"
 #include "model/files.h"
 #include "model/line_commands.h"
 #include "model/line_file.h"
 
 using namespace excel;
+using namespace app;
 using importtest::readRows;
 using importtest::TempDir;
 using wb::Row;

@@ -27,8 +27,8 @@
 #include "app/excel_export.h"
 #include "app/file_commands.h"
 #include "app/flows.h"
+#include "app/import_load.h"
 #include "app/session.h"
-#include "excel/import_load.h"
 #include "model/config.h"
 #include "model/files.h"
 #include "model/line_file.h"
@@ -393,7 +393,7 @@ private slots:
             QString said;
         } cases[] = {
             // A file of the new network's name exists: replacing it is declined.
-            {QStringLiteral("demo"), {Answer::No}, qs(excel::replaceFileQuestion(e.demo()))},
+            {QStringLiteral("demo"), {Answer::No}, qs(app::replaceFileQuestion(e.demo()))},
             {QStringLiteral("a/b"), {}, QStringLiteral("Неверное название нового файла: \"a/b\"")},
         };
         for (const auto& c : cases) {
@@ -524,7 +524,7 @@ private slots:
         const auto urls = opened.urls.size();
         e.asker.answers = {Answer::No};
         e.w->exportExcel(TForm1::ExcelExport::Line);
-        QCOMPARE(e.asker.asked.last(), qs(excel::replaceFileQuestion(line)));
+        QCOMPARE(e.asker.asked.last(), qs(app::replaceFileQuestion(line)));
         QCOMPARE(e.asker.questions.last().buttons, Buttons::YesNo);
         QVERIFY(bytesOf(line) == std::vector<std::uint8_t>({'k', 'e', 'p', 't'}));
         QCOMPARE(opened.urls.size(), urls);

@@ -1,4 +1,4 @@
-#include "excel/import_load.h"
+#include "app/import_load.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,9 +17,9 @@
 #include "model/parallel.h"
 #include "model/text.h"
 
-namespace excel {
+namespace app {
 
-std::string ImportOutcome::resultLabel() const { return kResultLabel + model::pathText(file); }
+std::string ImportOutcome::resultLabel() const { return excel::kResultLabel + model::pathText(file); }
 
 std::string replaceFileQuestion(const std::filesystem::path& file) {
     return "Файл " + model::pathText(file) + " уже существует. Заменить его?";
@@ -43,7 +43,7 @@ std::string lineWithoutSpansMessage(const std::string& from, const std::string& 
 std::string checkLineEnds(const model::LineSet& set, const ImportSettings& s) {
     if (s.choice != ImportChoice::AddLine) return {};
     // The two-measurement window checks the ends also for multi-line workbooks.
-    if (s.multiLine && s.kind == ImportKind::OneMeasurement) return {};
+    if (s.multiLine && s.kind == excel::ImportKind::OneMeasurement) return {};
     std::string from, to;
     try {
         from = model::fitText(s.from, model::kNameLen);
@@ -52,63 +52,8 @@ std::string checkLineEnds(const model::LineSet& set, const ImportSettings& s) {
         return {};  // no stored line can have such a name; the loading refuses it
     }
     for (int li = 1; li <= set.LineCount; ++li)
-        if (set.line(li).NameFrom == from && set.line(li).NameTo == to) return kLineExists;
+        if (set.line(li).NameFrom == from && set.line(li).NameTo == to) return excel::kLineExists;
     return {};
-}
-
-void fillSpan(model::TySpan& s, const TyDataImportExcel& r, int slot, ImportKind kind) {
-    s.Mpr = r.Mpr;
-    s.Nop1 = r.Nop1;
-    s.Nop2 = r.Nop2;
-    s.Pr = r.Pr;
-    s.Frz = r.Frz;
-    s.TM = r.TM;
-    s.Lpr = r.Lpr;
-    s.Hpr1 = r.Hpr1;
-    s.Hpr2 = r.Hpr2;
-    s.H1 = r.H1;
-    s.H2 = r.H2;
-    s.Zem[1] = {r.HseaMin, r.LMin};
-    // A row without a crossing leaves the span's obstacles as they are: writing its empty
-    // slot would count a 750 kV line at the tower as an obstacle.
-    if (r.HasCrossing) {
-        s.Prep[slot] = {r.LPer, r.HPer, r.GabPer, r.HseaPer, r.GabZemPer, r.TPer};
-        s.PrepCount = slot;
-    }
-    s.Tv = r.Ta;
-    s.V = r.Vw;
-    model::TyZam& z = s.Zam[1];
-    z.DateTime = r.DateTime;
-    z.I = r.I;
-    z.Tpr = r.Tpr;
-    z.Ta = r.Ta;
-    z.Vw = r.Vw;
-    z.Alfw = r.Alfw;
-    z.Tzv = r.Tzv;
-    s.Tvv = r.Ta;
-    s.Vv = r.Vw;
-    s.Iv = r.I;
-    s.Alfv = r.Alfw;
-    s.Tzv = r.Tzv;
-    s.RegG = r.RegG;
-    s.RegV = r.RegV;
-    s.Fi = r.Fi;
-    s.Hsea1 = r.H1;
-    s.Hsea2 = r.H2;
-    if (kind == ImportKind::OneMeasurement) {
-        z.Hmid = r.GabMid;
-        s.HseaMid = r.HseaMid;
-        s.Reserved860 = r.HseaMin;
-    } else {
-        z.Hmid = 0;
-        s.HseaMid = r.HseaMin;
-        s.ZamGab[1] = r.GabZam1;
-        s.ZamGab[2] = r.GabZam2;
-        s.ZamL[1] = r.LZam1;
-        s.ZamL[2] = r.LZam2;
-        s.ZamHsea[1] = r.HseaZam1;
-        s.ZamHsea[2] = r.HseaZam2;
-    }
 }
 
 namespace {
@@ -119,18 +64,21 @@ struct Failed {
 
 std::string lineName(const model::TyLine& l) { return l.NameFrom + " - " + l.NameTo; }
 
-bool sameSpan(const TyDataImportExcel& a, const TyDataImportExcel& b) { return a.Nop1 == b.Nop1 && a.Nop2 == b.Nop2; }
+bool sameSpan(const excel::TyDataImportExcel& a, const excel::TyDataImportExcel& b) {
+    return a.Nop1 == b.Nop1 && a.Nop2 == b.Nop2;
+}
 
 // Walks the records as the loading will, so that every limit is checked before anything
 // changes: lines in the network, spans in a line, crossings in a span, no empty line.
-void checkPlan(const model::LineSet& set, const std::vector<TyDataImportExcel>& records, const ImportSettings& s) {
+void checkPlan(const model::LineSet& set, const std::vector<excel::TyDataImportExcel>& records,
+               const ImportSettings& s) {
     int lines = s.choice == ImportChoice::NewNetwork ? 1
                 : s.choice == ImportChoice::AddLine  ? set.LineCount + 1
                                                      : set.LineCount;
     int spans = s.choice == ImportChoice::AddToLine ? set.line(set.CurLine).SpanCount : 0;
     std::string name = s.choice == ImportChoice::AddToLine ? lineName(set.line(set.CurLine)) : s.from + " - " + s.to;
     std::string from = s.from, to = s.to;
-    const TyDataImportExcel* prev = nullptr;
+    const excel::TyDataImportExcel* prev = nullptr;
     int slot = 1;
     bool any = false, named = false;
     auto endLine = [&] {
@@ -138,7 +86,7 @@ void checkPlan(const model::LineSet& set, const std::vector<TyDataImportExcel>& 
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
-        if (auto problem = rangeProblem(r, s.kind)) throw Failed{{*problem}};
+        if (auto problem = excel::rangeProblem(r, s.kind)) throw Failed{{*problem}};
         if (r.Title) {
             if (i > 0) {
                 endLine();
@@ -210,7 +158,7 @@ struct Loader {
 
     // The initial state of the span after one of its rows; false when that stops the import.
     bool initialState(model::TySpan& span, std::size_t row, std::vector<RowFailure>& failures) const {
-        if (s.kind == ImportKind::OneMeasurement) {
+        if (s.kind == excel::ImportKind::OneMeasurement) {
             try {
                 measure::restoreTvF1(span);
                 measure::measurementTemperature(span, 1);
@@ -235,9 +183,9 @@ struct Loader {
     }
 
     // The lines and spans the rows make, in workbook order; the spans are filled later.
-    std::vector<SpanRows> plan(const std::vector<TyDataImportExcel>& records) {
+    std::vector<SpanRows> plan(const std::vector<excel::TyDataImportExcel>& records) {
         std::vector<SpanRows> spans;
-        const TyDataImportExcel* prev = nullptr;
+        const excel::TyDataImportExcel* prev = nullptr;
         int slot = 1;
         bool named = false;
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -272,7 +220,7 @@ struct Loader {
     // come; the spans are independent and spread over the cores. What is reported is what
     // taking the rows one by one reports: the failures in row order, up to the first that
     // stops the import.
-    void run(const std::vector<TyDataImportExcel>& records, engine::Progress* progress) {
+    void run(const std::vector<excel::TyDataImportExcel>& records, engine::Progress* progress) {
         const std::vector<SpanRows> spans = plan(records);
         const int n = int(spans.size()), total = int(records.size());
         std::vector<std::vector<RowFailure>> failures(spans.size());
@@ -296,7 +244,7 @@ struct Loader {
             model::TySpan& span = set.line(sp.line).Spans[std::size_t(sp.span)];
             int rows = 0;
             for (const auto& [row, slot] : sp.rows) {
-                fillSpan(span, records[row], slot, s.kind);
+                excel::fillSpan(span, records[row], slot, s.kind);
                 ++rows;
                 if (!initialState(span, row, failures[std::size_t(j)])) break;
             }
@@ -313,16 +261,16 @@ struct Loader {
             out.initialStateFailures.push_back(std::move(f.span));
         }
         out.records = total - int(std::count_if(records.begin(), records.end(),
-                                                [](const TyDataImportExcel& r) { return r.Title; }));
+                                                [](const excel::TyDataImportExcel& r) { return r.Title; }));
         if (progress) progress->setProgress(total, total);
     }
 };
 
 }  // namespace
 
-ImportOutcome loadImport(model::LineSet& set, const std::vector<TyDataImportExcel>& records, const ImportSettings& s,
-                         const catalogs::ConductorCatalog& conductors, const engine::CalcContext& ctx,
-                         ImportAsker& asker, engine::Progress* progress) {
+ImportOutcome loadImport(model::LineSet& set, const std::vector<excel::TyDataImportExcel>& records,
+                         const ImportSettings& s, const catalogs::ConductorCatalog& conductors,
+                         const engine::CalcContext& ctx, ImportAsker& asker, engine::Progress* progress) {
     ImportOutcome out;
     try {
         // Everything that can refuse is asked before the network is touched.
@@ -383,7 +331,7 @@ ImportOutcome loadImport(model::LineSet& set, const std::vector<TyDataImportExce
             for (int li = 1; li <= work.LineCount; ++li) clearEquipment(work.line(li));
 
         model::WriteLineFile(out.file, work);
-        if (s.kind == ImportKind::TwoMeasurements && s.choice == ImportChoice::NewNetwork) {
+        if (s.kind == excel::ImportKind::TwoMeasurements && s.choice == ImportChoice::NewNetwork) {
             // The new file is opened as the main window opens it: conductors refreshed,
             // line 1 and span 1 current.
             catalogs::OpenLineFile(work, out.file, conductors);
@@ -412,4 +360,4 @@ ImportOutcome loadImport(model::LineSet& set, const std::vector<TyDataImportExce
     return out;
 }
 
-}  // namespace excel
+}  // namespace app

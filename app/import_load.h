@@ -15,7 +15,7 @@
 #include "excel/import_record.h"
 #include "model/line_set.h"
 
-namespace excel {
+namespace app {
 
 enum class ImportChoice {
     NewNetwork,  // "Создать новую сеть ВЛ(новый файл)"
@@ -24,12 +24,12 @@ enum class ImportChoice {
 };
 
 struct ImportSettings {
-    ImportKind kind = ImportKind::OneMeasurement;
+    excel::ImportKind kind = excel::ImportKind::OneMeasurement;
     ImportChoice choice = ImportChoice::NewNetwork;
     bool multiLine = false;  // "В файле Excel несколько линий"
     std::string from, to;    // "начало", "конец" (single-line workbooks)
     // "Напряжение" as UIndex; nullopt leaves the voltage of the chosen line as it is.
-    std::optional<int> voltageIndex = kDefaultVoltageIndex;
+    std::optional<int> voltageIndex = excel::kDefaultVoltageIndex;
     std::string newFileName;            // "Название нового файла", without ".ksr"
     std::filesystem::path lineFolder;   // where a new network's file is made
     std::filesystem::path networkFile;  // the open network's file, saved by the other choices
@@ -77,8 +77,8 @@ std::string checkLineEnds(const model::LineSet& set, const ImportSettings& s);
 
 // Loads the records read and saves the line file; progress reports the rows loaded and may
 // cancel, which changes nothing.
-ImportOutcome loadImport(model::LineSet& set, const std::vector<TyDataImportExcel>& records, const ImportSettings& s,
-                         const catalogs::ConductorCatalog& conductors, const engine::CalcContext& ctx,
-                         ImportAsker& asker, engine::Progress* progress = nullptr);
+ImportOutcome loadImport(model::LineSet& set, const std::vector<excel::TyDataImportExcel>& records,
+                         const ImportSettings& s, const catalogs::ConductorCatalog& conductors,
+                         const engine::CalcContext& ctx, ImportAsker& asker, engine::Progress* progress = nullptr);
 
-}  // namespace excel
+}  // namespace app
