@@ -179,7 +179,7 @@ LineSheet calculateLineSheet(const model::TyLine& source, Export& e) {
 // The line sheet of one line in a copy of the template; false (the messages said) when the
 // line's calculation stopped or was cancelled.
 bool lineSheet(const model::TyLine& line, excel::Workbook& wb, Export& e, ExportResult& out,
-               excel::LineSheetValues* values = nullptr) {
+               excel::LineSheetValues& values) {
     LineSheet sheet = calculateLineSheet(line, e);
     if (sheet.cancelled) {
         out.cancelled = true;
@@ -188,8 +188,7 @@ bool lineSheet(const model::TyLine& line, excel::Workbook& wb, Export& e, Export
     }
     for (const auto& m : sheet.messages) addOnce(out.messages, m);
     if (!sheet.ok) return false;
-    auto v = excel::fillLineSheet(sheet.line, sheet.numbers, wb);
-    if (values) *values = std::move(v);
+    values = excel::fillLineSheet(sheet.line, sheet.numbers, wb);
     return true;
 }
 
@@ -229,6 +228,32 @@ struct OneLine {
     ~OneLine() { progress.finish(); }
 };
 
+// The line sheet of one line, written itself or (minimal) as the two rows of smallest
+// currents in the minimal template.
+ExportResult exportOneLine(model::TyLine& line, const engine::CalcContext& ctx, const ExportSettings& settings,
+                           const std::filesystem::path& target, bool minimal) {
+    ExportResult out;
+    auto tpl = loadTemplate(settings, excel::kLineTemplate, out);
+    if (!tpl) return out;
+    std::optional<excel::Template> minimalTpl;
+    if (minimal && !(minimalTpl = loadTemplate(settings, excel::kMinimalTemplate, out))) return out;
+    excel::Workbook sheet = tpl->open();
+    excel::LineSheetValues values;
+    {
+        OneLine one(line, ctx, settings);
+        if (!lineSheet(line, sheet, one.e, out, values)) return out;
+    }
+    if (minimal) {
+        excel::Workbook wb = minimalTpl->open();
+        excel::fillMinimalSheet(wb, sheet, values);
+        if (!save(wb, target, settings, out)) return out;
+    } else if (!save(sheet, target, settings, out)) {
+        return out;
+    }
+    if (!settings.sourceConditions) raiseWireCounts(line);
+    return out;
+}
+
 }  // namespace
 
 void raiseWireCounts(model::TyLine& line) {
@@ -238,37 +263,12 @@ void raiseWireCounts(model::TyLine& line) {
 
 ExportResult exportLine(model::TyLine& line, const engine::CalcContext& ctx, const ExportSettings& settings,
                         const std::filesystem::path& target) {
-    ExportResult out;
-    auto tpl = loadTemplate(settings, excel::kLineTemplate, out);
-    if (!tpl) return out;
-    excel::Workbook wb = tpl->open();
-    {
-        OneLine one(line, ctx, settings);
-        if (!lineSheet(line, wb, one.e, out)) return out;
-    }
-    if (!save(wb, target, settings, out)) return out;
-    if (!settings.sourceConditions) raiseWireCounts(line);
-    return out;
+    return exportOneLine(line, ctx, settings, target, false);
 }
 
 ExportResult exportLineMinimal(model::TyLine& line, const engine::CalcContext& ctx, const ExportSettings& settings,
                                const std::filesystem::path& target) {
-    ExportResult out;
-    auto tpl = loadTemplate(settings, excel::kLineTemplate, out);
-    if (!tpl) return out;
-    auto tpl2 = loadTemplate(settings, excel::kMinimalTemplate, out);
-    if (!tpl2) return out;
-    excel::Workbook sheet = tpl->open();
-    excel::LineSheetValues values;
-    {
-        OneLine one(line, ctx, settings);
-        if (!lineSheet(line, sheet, one.e, out, &values)) return out;
-    }
-    excel::Workbook wb = tpl2->open();
-    excel::fillMinimalSheet(wb, sheet, values);
-    if (!save(wb, target, settings, out)) return out;
-    if (!settings.sourceConditions) raiseWireCounts(line);
-    return out;
+    return exportOneLine(line, ctx, settings, target, true);
 }
 
 ExportResult exportAllLines(model::LineSet& set, const engine::CalcContext& ctx, const ExportSettings& settings,
@@ -286,7 +286,8 @@ ExportResult exportAllLines(model::LineSet& set, const engine::CalcContext& ctx,
     Export e{ctx, settings, progress, ask};
     for (int l = 1; l <= set.LineCount; ++l) {
         excel::Workbook sheet = tpl->open();
-        if (!lineSheet(set.line(l), sheet, e, out)) {
+        excel::LineSheetValues values;
+        if (!lineSheet(set.line(l), sheet, e, out, values)) {
             out.line = out.cancelled ? 0 : l;
             progress.finish();
             return out;

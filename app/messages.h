@@ -22,13 +22,6 @@ using Messages = std::vector<Message>;
 
 // An error box of one text.
 inline Message errorMessage(std::string text) { return {std::move(text), MessageKind::Error}; }
-// True when one of the messages is an error: the command did not do what was asked.
-inline bool hasError(const Messages& ms) {
-    for (const auto& m : ms)
-        if (m.kind == MessageKind::Error) return true;
-    return false;
-}
-
 // Asked with Yes/No; true means Yes.
 using Question = std::function<bool(const std::string& text)>;
 
