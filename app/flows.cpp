@@ -54,8 +54,16 @@ void report(const model::TyLine& line, model::TySpan& span, const engine::CalcCo
     out.report = std::move(rep);
 }
 
-// Readies every span for the line calculation, in span order: the ground profile, then the
-// measurement check. False, with the message, at the first span that cannot be calculated.
+// The line calculations fit each span's initial state from its latest measurement.
+engine::SpanHook refit(const engine::CalcContext& ctx) {
+    return [&ctx](model::TySpan& s) {
+        if (!measure::recomputeInitialState(s, ctx))
+            throw engine::EngineError("the latest measurement of span " + s.Nop1 + " - " + s.Nop2 + " has no sag");
+    };
+}
+
+}  // namespace
+
 bool prepareSpans(model::TyLine& line, const engine::CalcContext& ctx, std::vector<engine::ProfileAdditions>& added,
                   std::vector<Message>& messages) {
     auto noSeaLevel = [&](const model::TySpan& s, const std::string& where) {
@@ -83,16 +91,6 @@ bool prepareSpans(model::TyLine& line, const engine::CalcContext& ctx, std::vect
     }
     return true;
 }
-
-// The line calculations fit each span's initial state from its latest measurement.
-engine::SpanHook refit(const engine::CalcContext& ctx) {
-    return [&ctx](model::TySpan& s) {
-        if (!measure::recomputeInitialState(s, ctx))
-            throw engine::EngineError("the latest measurement of span " + s.Nop1 + " - " + s.Nop2 + " has no sag");
-    };
-}
-
-}  // namespace
 
 SpanFlowResult spanCalculation(const model::TyLine& line, model::TySpan& span, const engine::CalcContext& ctx,
                                const Question& ask) {

@@ -63,6 +63,13 @@ LineFlowResult lineCalculationCore(model::TyLine& line, const engine::CalcContex
 LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs = 0,
                                engine::Progress* progress = nullptr);
 
+// Readies every span of the line for a line calculation, in span order: the ground
+// profile (added: what it added, per span), then the measurement check and the heights
+// above sea level it may have switched on. False, with the message, at the first span that
+// cannot be calculated; the profile's refusals are messages too.
+bool prepareSpans(model::TyLine& line, const engine::CalcContext& ctx, std::vector<engine::ProfileAdditions>& added,
+                  std::vector<Message>& messages);
+
 // The line calculation at several weathers at once (engine::lineAtWeathers) over a copy of
 // line, each weather as if the calculation ran on the line as stored with every span's
 // design weather changed: the profile upkeep and the measurement checks once, each span's

@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -135,6 +137,8 @@ struct SpanStep {
     double Imd = 0, Idd = 0, Ip = 0, Tc = 0;
     int obstacle = 0;  // of the smallest row's clearance current; 0: the ground
     bool undetermined = false;
+    // Where Ip lies, known without its searches.
+    engine::CurrentBounds bounds;
 };
 
 // The reference state the fit gives: what depends on the design wind (the fit starts from
@@ -159,50 +163,69 @@ public:
     // searches over each serve every weather of their wind and ice.
     struct Fitted {
         model::TySpan raw, cleaned;
+        std::shared_ptr<engine::ClearanceShapes> rawShapes, cleanedShapes;
         std::optional<engine::SpanClearances> rawSearch, cleanedSearch;
         engine::SpanClearances& searchOver(bool isRaw, const model::TyLine& line, const engine::Weather& w,
                                            const engine::CalcContext& ctx) {
             auto& s = isRaw ? rawSearch : cleanedSearch;
-            if (!s || !engine::sameWindAndIce(s->mechanics(), w)) s.emplace(line, isRaw ? raw : cleaned, w, ctx);
+            if (!s || !engine::sameWindAndIce(s->mechanics(), w))
+                s.emplace(line, isRaw ? raw : cleaned, w, ctx, isRaw ? rawShapes : cleanedShapes);
             return *s;
         }
     };
 
-    // Fits for design wind v.
+    // The span fitted for design wind v.
     Fitted& fitFor(float v) {
-        if (auto it = fits_.find(v); it != fits_.end()) return *it->second;
-        model::TySpan scratch = base_;
-        scratch.Vv = v;
-        if (!measure::recomputeInitialState(scratch, ctx_))
-            throw engine::EngineError("the latest measurement has no sag");
-        // Every fit starts from the span of the first: only the reference state differs.
-        if (!first_) {
-            first_ = std::make_unique<model::TySpan>(scratch);
-            firstCleaned_ = std::make_unique<model::TySpan>(scratch);
-            engine::cleanProfile(*firstCleaned_);
+        if (auto it = fitted_.find(v); it != fitted_.end()) return *it->second;
+        auto ref = references_.find(v);
+        if (ref == references_.end()) {
+            model::TySpan scratch = base_;
+            scratch.Vv = v;
+            if (!measure::recomputeInitialState(scratch, ctx_, first_.get(), sagFits_))
+                throw engine::EngineError("the latest measurement has no sag");
+            // Every fit starts from the span of the first: only the reference state differs.
+            if (!first_) {
+                first_ = std::make_unique<model::TySpan>(scratch);
+                firstCleaned_ = std::make_unique<model::TySpan>(scratch);
+                engine::cleanProfile(*firstCleaned_);
+            }
+            ref = references_.emplace(v, Reference{scratch.Si, scratch.Tv, scratch.V, scratch.Bg}).first;
         }
         auto f = std::make_unique<Fitted>();
         f->raw = *first_;
         f->cleaned = *firstCleaned_;
+        // The geometry is the same in every wind: so is where each clearance meets its limit.
+        f->rawShapes = rawShapes_;
+        f->cleanedShapes = cleanedShapes_;
         for (model::TySpan* s : {&f->raw, &f->cleaned}) {
             s->Vv = v;
-            s->Si = scratch.Si;
-            s->Tv = scratch.Tv;
-            s->V = scratch.V;
-            s->Bg = scratch.Bg;
+            s->Si = ref->second.Si;
+            s->Tv = ref->second.Tv;
+            s->V = ref->second.V;
+            s->Bg = ref->second.Bg;
         }
-        return *fits_.emplace(v, std::move(f)).first->second;
+        return *fitted_.emplace(v, std::move(f)).first->second;
     }
+    // Lets the fitted spans go; the fits themselves are kept.
+    void dropFitted() { fitted_.clear(); }
 
 private:
     model::TySpan base_;
     const engine::CalcContext& ctx_;
     std::unique_ptr<model::TySpan> first_, firstCleaned_;
-    std::map<float, std::unique_ptr<Fitted>> fits_;
+    std::shared_ptr<engine::ClearanceShapes> rawShapes_ = std::make_shared<engine::ClearanceShapes>(),
+                                             cleanedShapes_ = std::make_shared<engine::ClearanceShapes>();
+    engine::SagFitMemo sagFits_;
+    std::map<float, Reference> references_;
+    std::map<float, std::unique_ptr<Fitted>> fitted_;
 };
 
-// The rows of the span in weather w, as the line report computes them.
-SpanStep evaluate(const model::TyLine& line, PreparedSpan::Fitted& p, const engine::Weather& w,
+// Whether obstacle row j of the span has a clearance search of its own.
+bool searchedObstacle(const model::TySpan& s, int j) { return s.PrepCount > 0 && s.Prep[j].Lprep > 0.1f; }
+
+// What the line report computes of the span in weather w but its clearance current, of
+// which only the bounds.
+SpanStep estimate(const model::TyLine& line, PreparedSpan::Fitted& p, const engine::Weather& w,
                   const engine::CalcContext& ctx) {
     const model::TySpan& s = p.raw;
     SpanStep r;
@@ -212,17 +235,48 @@ SpanStep evaluate(const model::TyLine& line, PreparedSpan::Fitted& p, const engi
     r.Tc = heat.conductorTemp(w.current / s.Mpr);
     if (!engine::initialStressDetermined(s)) {
         r.undetermined = true;
+        r.bounds = {0, 0};
         return r;
     }
-    const double Ig = p.searchOver(true, line, w, ctx).ground(w).current;
+    std::array<engine::ClearanceBand, 11> bands;
+    std::size_t n = 0;
+    bands[n++] = p.searchOver(true, line, w, ctx).groundBand();
+    for (int j = 1; j <= std::max(1, s.PrepCount) && j <= 10; ++j)
+        if (searchedObstacle(s, j))
+            bands[n++] = p.searchOver(j == 1, line, w, ctx).obstacleBand(j, engine::ObstacleRule::ReportDistance);
+    r.bounds = engine::currentBounds(heat, std::span(bands.data(), n));
+    return r;
+}
+
+// The span's clearance current in weather w as the line report's rows give it, from the
+// searches that can come to at most cut per conductor: the others count as infinite, and
+// so does the whole when none can.
+SpanStep evaluate(const model::TyLine& line, PreparedSpan::Fitted& p, const engine::Weather& w,
+                  const engine::CalcContext& ctx, double cut = std::numeric_limits<double>::infinity()) {
+    constexpr double kUnsearched = std::numeric_limits<double>::infinity();
+    const model::TySpan& s = p.raw;
+    SpanStep r;
+    if (!engine::initialStressDetermined(s)) {
+        r.undetermined = true;
+        return r;
+    }
+    std::optional<engine::HeatBalance> heat;
+    auto needed = [&](const engine::ClearanceBand& band) {
+        if (cut == kUnsearched) return true;
+        if (!heat) heat.emplace(s, w);
+        return engine::currentBounds(*heat, std::span(&band, 1)).lower <= cut;
+    };
+    engine::SpanClearances& raw = p.searchOver(true, line, w, ctx);
+    const double Ig = needed(raw.groundBand()) ? double(raw.ground(w).current) : kUnsearched;
     double best = std::numeric_limits<double>::infinity();
     const int rows = std::max(1, s.PrepCount);
     for (int j = 1; j <= rows; ++j) {
         double Ip = Ig;
         int obstacle = 0;
-        if (s.PrepCount > 0 && s.Prep[j].Lprep > 0.1f) {
-            const double Io =
-                p.searchOver(j == 1, line, w, ctx).obstacle(j, engine::ObstacleRule::ReportDistance, w).current;
+        if (searchedObstacle(s, j)) {
+            engine::SpanClearances& c = p.searchOver(j == 1, line, w, ctx);
+            constexpr auto rule = engine::ObstacleRule::ReportDistance;
+            const double Io = needed(c.obstacleBand(j, rule)) ? double(c.obstacle(j, rule, w).current) : kUnsearched;
             Ip = std::min(Ig, Io);
             if (Io < Ig) obstacle = j;
         }
@@ -239,7 +293,8 @@ SpanStep evaluate(const model::TyLine& line, PreparedSpan::Fitted& p, const engi
 // report's rule: a later span replaces a total only when strictly smaller (larger).
 struct Partial {
     LineTotals t;
-    void add(int k, double m, const SpanStep& s) {
+    // All but the clearance current, of span k of m conductors.
+    void addHeat(int k, double m, const SpanStep& s) {
         if (m * s.Imd < t.maxCurrent) {
             t.maxCurrent = m * s.Imd;
             t.maxCurrentSpan = k;
@@ -248,15 +303,17 @@ struct Partial {
             t.longTermCurrent = m * s.Idd;
             t.longTermCurrentSpan = k;
         }
+        if (s.Tc > t.hottestTemp) {
+            t.hottestTemp = s.Tc;
+            t.hottestSpan = k;
+        }
+    }
+    void addClearance(int k, double m, const SpanStep& s) {
         if (m * s.Ip < t.clearanceCurrent) {
             t.clearanceCurrent = m * s.Ip;
             t.clearanceCurrentSpan = k;
             t.clearanceObstacle = s.obstacle;
             t.clearanceUndetermined = s.undetermined;
-        }
-        if (s.Tc > t.hottestTemp) {
-            t.hottestTemp = s.Tc;
-            t.hottestSpan = k;
         }
     }
     void later(const Partial& o) {
@@ -400,6 +457,11 @@ struct Unit {
     int line = 0;  // index into the lines rated
     int first = 0, last = 0;
     std::vector<Partial> totals;
+    // Between the two passes: the spans as prepared and fitted, the bounds of each one's
+    // clearance current (line current) at each step (span-major), and the smallest upper one
+    // of the unit's spans at each step.
+    std::vector<std::unique_ptr<PreparedSpan>> spans;
+    std::vector<double> lower, upper, smallestUpper;
     std::set<int> undetermined;
     // A calculation error: where it happened.
     bool failed = false;
@@ -420,28 +482,28 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
     auto named = [&](const RatedLine& l, const std::string& text) {
         return several ? lineName(*l.line, l.number) + ": " + text : text;
     };
-    // The checks of the line calculation first, span by span in order: a span it rejects
-    // stops everything before anything is computed.
+    // The checks of the line calculation first, as it makes them: a span it rejects stops
+    // everything before anything is computed.
     for (const RatedLine& l : lines) {
-        for (int k = 1; k <= l.line->SpanCount; ++k) {
-            model::TySpan s = l.line->Spans[std::size_t(k)];
-            engine::ProfileAdditions added;
-            if (auto refused = engine::rebuildGroundProfile(s, l.ctx.twoPointMethod, added)) {
-                const std::string text = named(l, *refused);
-                if (std::none_of(out.messages.begin(), out.messages.end(),
-                                 [&](const Message& m) { return m.text == text; }))
-                    out.messages.push_back({text});
-            }
-            if (auto msg = engine::checkMeasurements(l.ctx.twoPointMethod, s); !msg.empty()) {
-                out.messages.push_back({named(l, msg)});
-                out.stopped = true;
-                return out;
-            }
+        model::TyLine copy = *l.line;
+        std::vector<engine::ProfileAdditions> added(std::size_t(copy.SpanCount) + 1);
+        std::vector<Message> messages;
+        const bool ready = prepareSpans(copy, l.ctx, added, messages);
+        for (Message& m : messages) {
+            m.text = named(l, m.text);
+            if (std::none_of(out.messages.begin(), out.messages.end(),
+                             [&](const Message& x) { return x.text == m.text; }))
+                out.messages.push_back(std::move(m));
+        }
+        if (!ready) {
+            out.stopped = true;
+            return out;
         }
     }
 
     const int steps = int(series.steps.size());
     if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t perSpan = std::size_t(steps) + 1;
     // Enough pieces to keep every thread busy to the end, each a run of one line's spans.
     std::vector<Unit> units;
     const int lineCount = int(lines.size());
@@ -450,13 +512,13 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
     for (int li = 0; li < lineCount; ++li) {
         const int n = lines[std::size_t(li)].line->SpanCount;
         total += static_cast<long long>(n) * (steps + 1);
-        const int pieces = std::min(perLine, std::max(1, n));
+        const int pieces = std::min(std::max(perLine, 8 * jobs), std::max(1, n));
         for (int b = 0; b < pieces; ++b) {
             Unit u;
             u.line = li;
             u.first = 1 + int(static_cast<long long>(n) * b / pieces);
             u.last = int(static_cast<long long>(n) * (b + 1) / pieces);
-            u.totals.resize(std::size_t(steps) + 1);
+            u.totals.resize(perSpan);
             units.push_back(std::move(u));
         }
     }
@@ -471,48 +533,131 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
         if (progress->cancelled()) stop = true;
     };
     if (progress) progress->setProgress(0, kScale);
-    model::parallelFor(int(units.size()), jobs, [&](int ui) {
-        Unit& u = units[std::size_t(ui)];
+    auto stepWeather = [&](const model::TySpan& base, int i) {
+        return i == 0 ? engine::designWeather(base) : stepChange(base, series.steps[std::size_t(i - 1)]).of(base);
+    };
+    auto failed = [&](Unit& u, int k, int i, const engine::EngineError& e) {
+        u.failed = true;
+        u.failedSpan = k;
+        u.failedStep = i;
+        u.failure = e.what();
+        stop = true;
+    };
+
+    // Each span's heat balance and the bounds of its clearance current at every step; the
+    // fits are kept for the second pass.
+    auto firstPass = [&](Unit& u) {
         const RatedLine& l = lines[std::size_t(u.line)];
         const model::TyLine& line = *l.line;
+        const bool checked = l.ctx.searches == engine::SearchMode::Checked;
+        u.spans.resize(std::size_t(u.last - u.first + 1));
+        u.lower.assign(u.spans.size() * perSpan, 0);
+        if (checked) u.upper.assign(u.lower.size(), 0);
+        u.smallestUpper.assign(perSpan, std::numeric_limits<double>::infinity());
         int k = u.first, i = 0;
         try {
             for (; k <= u.last && !stop; ++k) {
-                PreparedSpan span(line.Spans[std::size_t(k)], l.ctx);
-                const model::TySpan& base = span.base();
+                auto& span = u.spans[std::size_t(k - u.first)];
+                span = std::make_unique<PreparedSpan>(line.Spans[std::size_t(k)], l.ctx);
+                const model::TySpan& base = span->base();
                 const double m = base.Mpr;
                 std::unordered_map<WeatherKey, SpanStep, WeatherKeyHash> seen;
                 for (i = 0; i <= steps && !stop; ++i) {
-                    engine::Weather w;
-                    if (i == 0) {
-                        w = engine::designWeather(base);
-                    } else {
-                        w = stepChange(base, series.steps[std::size_t(i - 1)]).of(base);
-                    }
+                    const engine::Weather w = stepWeather(base, i);
                     const WeatherKey key{float(w.airTemp), float(w.windSpeed), float(w.windAngle), w.sky};
                     SpanStep r;
                     if (auto it = seen.find(key); it != seen.end()) {
                         // The same weather again: only the current's temperature differs.
                         r = it->second;
-                        const model::TySpan& raw = span.fitFor(float(w.windSpeed)).raw;
+                        const model::TySpan& raw = span->fitFor(float(w.windSpeed)).raw;
                         r.Tc = engine::HeatBalance(raw, w).conductorTemp(w.current / raw.Mpr);
                     } else {
-                        r = evaluate(line, span.fitFor(float(w.windSpeed)), w, l.ctx);
+                        r = estimate(line, span->fitFor(float(w.windSpeed)), w, l.ctx);
                         seen.emplace(key, r);
                     }
                     if (r.undetermined) u.undetermined.insert(k);
-                    u.totals[std::size_t(i)].add(k, m, r);
+                    u.totals[std::size_t(i)].addHeat(k, m, r);
+                    const std::size_t at = std::size_t(k - u.first) * perSpan + std::size_t(i);
+                    u.lower[at] = m * r.bounds.lower;
+                    if (checked) u.upper[at] = m * r.bounds.upper;
+                    u.smallestUpper[std::size_t(i)] = std::min(u.smallestUpper[std::size_t(i)], m * r.bounds.upper);
                     if (const long long d = ++done; (d & 63) == 0) report();
                 }
+                span->dropFitted();
             }
         } catch (const engine::EngineError& e) {
-            u.failed = true;
-            u.failedSpan = k;
-            u.failedStep = i;
-            u.failure = e.what();
-            stop = true;
+            failed(u, k, i, e);
         }
-    });
+    };
+    // The clearance searches of the spans whose lower bound does not exceed the line's
+    // smallest upper one at the step: no other span can set the line's clearance current.
+    // The self-check searches every span and holds each to its bounds.
+    auto secondPass = [&](Unit& u, const std::vector<double>& cut) {
+        const RatedLine& l = lines[std::size_t(u.line)];
+        const model::TyLine& line = *l.line;
+        const bool all = l.ctx.searches != engine::SearchMode::Fast;
+        const bool checked = l.ctx.searches == engine::SearchMode::Checked;
+        int k = u.first, i = 0;
+        try {
+            for (; k <= u.last && !stop; ++k) {
+                const std::size_t from = std::size_t(k - u.first) * perSpan;
+                PreparedSpan& span = *u.spans[std::size_t(k - u.first)];
+                const model::TySpan& base = span.base();
+                const double m = base.Mpr;
+                for (i = 0; i <= steps && !stop; ++i) {
+                    const double lower = u.lower[from + std::size_t(i)];
+                    if (!all && lower > cut[std::size_t(i)]) continue;
+                    const engine::Weather w = stepWeather(base, i);
+                    const SpanStep r =
+                        evaluate(line, span.fitFor(float(w.windSpeed)), w, l.ctx,
+                                 all ? std::numeric_limits<double>::infinity() : cut[std::size_t(i)] / m);
+                    const double found = m * r.Ip;
+                    if (checked && !(found >= lower && found <= u.upper[from + std::size_t(i)]))
+                        throw engine::SearchMismatch("span " + spanName(base) + ", " + stepName(series, i) + ": " +
+                                                     std::to_string(found) + " A outside its bounds " +
+                                                     std::to_string(lower) + " .. " +
+                                                     std::to_string(u.upper[from + std::size_t(i)]) + " A");
+                    u.totals[std::size_t(i)].addClearance(k, m, r);
+                    if ((i & 15) == 0) report();
+                }
+                span.dropFitted();
+            }
+        } catch (const engine::EngineError& e) {
+            failed(u, k, i, e);
+        }
+    };
+
+    // Lines in batches of a few thousand spans, so that what the passes share stays small.
+    constexpr long long kBatchSpans = 2000;
+    for (std::size_t first = 0; first < units.size() && !stop;) {
+        std::size_t end = first;
+        long long spans = 0;
+        while (end < units.size() && (spans < kBatchSpans || units[end].line == units[end - 1].line)) {
+            spans += units[end].last - units[end].first + 1;
+            ++end;
+        }
+        model::parallelFor(int(end - first), jobs, [&](int x) { firstPass(units[first + std::size_t(x)]); });
+        // The smallest upper bound of each line at each step.
+        std::map<int, std::vector<double>> cut;
+        for (std::size_t x = first; x < end; ++x) {
+            auto& c = cut.try_emplace(units[x].line, perSpan, 100000).first->second;
+            for (std::size_t i = 0; i < perSpan && !units[x].smallestUpper.empty(); ++i)
+                c[i] = std::min(c[i], units[x].smallestUpper[i]);
+        }
+        if (!stop)
+            model::parallelFor(int(end - first), jobs, [&](int x) {
+                Unit& u = units[first + std::size_t(x)];
+                secondPass(u, cut.at(u.line));
+            });
+        for (std::size_t x = first; x < end; ++x) {
+            Unit& u = units[x];
+            u.spans.clear();
+            u.lower = {};
+            u.upper = {};
+            u.smallestUpper = {};
+        }
+        first = end;
+    }
     report();
     if (progress) progress->setProgress(kScale, kScale);
 
@@ -777,7 +922,10 @@ std::string ratingCsv(const std::vector<LineRating>& lines) {
     std::string out;
     if (several) out += "line,";
     const auto cols = ratingColumns(load);
-    for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "," : "") + std::string(cols[i].key);
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (i) out += ',';
+        out += cols[i].key;
+    }
     out += "\n";
     for (const LineRating& r : lines) {
         for (const RatingRow& row : r.steps) {
@@ -789,7 +937,8 @@ std::string ratingCsv(const std::vector<LineRating>& lines) {
                 const bool coded = key == "sky" || key == "over_limit" || key == "gain_percent";
                 const std::string text =
                     coded && cells[i].number ? model::fmt("%.0f", *cells[i].number) : cells[i].text;
-                out += (i ? "," : "") + csvField(text);
+                if (i) out += ',';
+                out += csvField(text);
             }
             out += "\n";
         }

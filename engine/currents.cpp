@@ -34,39 +34,77 @@ bool sameWeather(const Weather& a, const Weather& b) {
 
 }  // namespace
 
-// One search of the span: the ground, or an obstacle under a rule. Its clearance is judged
-// against limit: kept while above it. The stresses below are found by prepare.
-struct SpanClearances::Target {
+// What one search of the span (the ground, or an obstacle under a rule) finds in every
+// wind. Its clearance is judged against limit: kept while above it.
+struct ClearanceShapes::Shape {
     int k = 1;
     bool ground = true;
     ObstacleRule rule = ObstacleRule::Signed;
     double limit = 0;
     bool prepared = false;
     bool fast = false;
-    // From keepStress up the clearance is surely above the limit, from failStress down (to
-    // safeStress, the lowest stress whose state was computed) surely below it and, for a
-    // distance judged by its size, not below zero; under keepTemp the stress is surely at
-    // least keepStress.
+    // As catenary parameters σ/γ, m: from keep up the clearance is surely above the limit,
+    // from fail down (to safe, the lowest whose state was computed) surely below it and, for
+    // a distance judged by its size, not below zero.
+    double keep = kInf, fail = -kInf, safe = kInf;
+    // How far the computed clearance may stray from growing with the parameter, m.
+    double noise = 0;
+};
+
+ClearanceShapes::ClearanceShapes() = default;
+ClearanceShapes::~ClearanceShapes() = default;
+
+// One search of the span in this wind: its shape's parameters as stresses, found by prepare.
+struct SpanClearances::Target {
+    ClearanceShapes::Shape* shape = nullptr;
+    int k = 1;
+    bool ground = true;
+    ObstacleRule rule = ObstacleRule::Signed;
+    double limit = 0;
+    bool prepared = false;
+    bool fast = false;
+    // The shape's parameters as stresses in this wind; under keepTemp the stress is surely
+    // at least keepStress.
     double keepStress = kInf, failStress = -kInf, safeStress = kInf, keepTemp = -kInf;
-    // How far the computed clearance may stray from growing with the stress, m.
     double noise = 0;
     std::unordered_map<std::uint64_t, double> clearances;  // the clearance (as computed, unjudged) by stress
+    std::optional<ClearanceBand> band;
 };
 
 SpanClearances::SpanClearances(const model::TyLine& line, const model::TySpan& s, const Weather& w,
-                               const CalcContext& ctx)
-    : line_(line), s_(s), ctx_(ctx), mechanical_(w), calc_(s, w) {}
+                               const CalcContext& ctx, std::shared_ptr<ClearanceShapes> shapes)
+    : line_(line),
+      s_(s),
+      ctx_(ctx),
+      shapes_(shapes ? std::move(shapes) : std::make_shared<ClearanceShapes>()),
+      mechanical_(w),
+      calc_(s, w) {}
 
 SpanClearances::~SpanClearances() = default;
 
 SpanClearances::Target& SpanClearances::target(int k, bool ground, ObstacleRule rule) {
+    auto same = [&](const auto& t) { return t->ground == ground && (ground || (t->k == k && t->rule == rule)); };
     for (auto& t : targets_)
-        if (t->ground == ground && (ground || (t->k == k && t->rule == rule))) return *t;
+        if (same(t)) return *t;
+    ClearanceShapes::Shape* shape = nullptr;
+    for (auto& x : shapes_->shapes_)
+        if (same(x)) shape = x.get();
+    if (!shape) {
+        auto x = std::make_unique<ClearanceShapes::Shape>();
+        x->k = ground ? 1 : k;
+        x->ground = ground;
+        x->rule = rule;
+        x->limit =
+            ground ? permissibleGroundClearance(line_, s_, ctx_) : permissibleObstacleClearance(line_, s_, k, ctx_);
+        shapes_->shapes_.push_back(std::move(x));
+        shape = shapes_->shapes_.back().get();
+    }
     auto t = std::make_unique<Target>();
-    t->k = ground ? 1 : k;
-    t->ground = ground;
-    t->rule = rule;
-    t->limit = ground ? permissibleGroundClearance(line_, s_, ctx_) : permissibleObstacleClearance(line_, s_, k, ctx_);
+    t->shape = shape;
+    t->k = shape->k;
+    t->ground = shape->ground;
+    t->rule = shape->rule;
+    t->limit = shape->limit;
     targets_.push_back(std::move(t));
     return *targets_.back();
 }
@@ -241,6 +279,28 @@ std::optional<ClearanceSearch> SpanClearances::fast(Target& t, const Weather& w)
     return r;
 }
 
+namespace {
+
+// solve's stress lies within 0.001 of the parabolic root wherever its bisection brackets the
+// root and it is not refined on the catenary; levels are taken this far inside.
+constexpr double kBisectionRoom = 0.002;
+
+// The temperature below which solve's stress at γ is surely at least sigma, without solving:
+// where the parabolic root is a little above sigma, when no stress from sigma up is refined
+// and the bisection brackets the root below that temperature (the root and the residual at
+// the interval's lower end fall with the temperature when αE > 0). -∞ where not sure.
+double coolerThanStress(const StateChange& change, double gamma, double sigma) {
+    const double level = sigma + kBisectionRoom;
+    if (!(level + kBisectionRoom < change.bisectionCeiling() && change.bisectionCeiling() < 1e8) ||
+        !change.parabolicFrom(gamma, sigma))
+        return -kInf;
+    const double T = change.parabolicTemp(gamma, level);
+    if (!std::isfinite(T) || !(change.lowerEndResidual(gamma, T) > 0)) return -kInf;
+    return T;
+}
+
+}  // namespace
+
 void SpanClearances::prepare(Target& t) {
     t.prepared = true;
     if (!calc_.ready() || calc_.withIce()) return;
@@ -251,9 +311,25 @@ void SpanClearances::prepare(Target& t) {
     if (!plausible_) plausible_ = spanInputProblems(s_, kStoredStateReportInputs).empty();
     if (!*plausible_) return;
     const StateChange& change = calc_.change();
+    if (!(change.alphaE() > 0)) return;
+    ClearanceShapes::Shape& shape = *t.shape;
+    if (!shape.prepared) prepareShape(t);
+    if (!shape.fast) return;
+    const double gamma = calc_.gamma();
+    t.keepStress = shape.keep * gamma;
+    t.failStress = shape.fail * gamma;
+    t.safeStress = shape.safe * gamma;
+    t.noise = shape.noise;
+    t.fast = true;
+    if (t.keepStress < kInf) t.keepTemp = coolerThanStress(change, gamma, t.keepStress);
+}
+
+void SpanClearances::prepareShape(Target& t) {
+    ClearanceShapes::Shape& shape = *t.shape;
+    shape.prepared = true;
     const double gamma = calc_.gamma();
     const double lim = t.limit;
-    if (!(change.alphaE() > 0) || !std::isfinite(lim)) return;
+    if (!std::isfinite(lim)) return;
     // The sag at a point of the span shrinks as the stress grows; beyond the supports the
     // conductor's curve, carried on, need not come nearer or go further.
     // A span shorter than a metre is none a line has: its catenary is all rounding.
@@ -295,52 +371,171 @@ void SpanClearances::prepare(Target& t) {
             found = std::fabs(f3) < 0.001;
         }
         const double sigmaG = 1 / x2;
-        t.noise = 0.01 + 5e-6 * std::max(sigmaG, std::max(s1, s2)) / gamma;
+        const double noise = 0.01 + 5e-6 * std::max(sigmaG, std::max(s1, s2)) / gamma;
         // Stresses a little either side of the limit's, from the slope of the last step.
         const double slope = std::fabs((1 / x2 - 1 / x1) / (f2 - f1));
         if (found && std::isfinite(slope) && slope > 0) {
-            for (double d = 2 * t.noise * slope; d < top && sigmaG + d <= top; d *= 2)
-                if (excess(sigmaG + d) > t.noise) break;
-            for (double d = 2 * t.noise * slope; !bySize && d < sigmaG; d *= 2)
-                if (excess(sigmaG - d) < -t.noise) break;
+            for (double d = 2 * noise * slope; d < top && sigmaG + d <= top; d *= 2)
+                if (excess(sigmaG + d) > noise) break;
+            for (double d = 2 * noise * slope; !bySize && d < sigmaG; d *= 2)
+                if (excess(sigmaG - d) < -noise) break;
         }
         // The lowest stress tried whose clearance is above the limit by more than the noise,
         // and the highest below it by more than the noise. A distance judged by its size grows
         // again below the obstacle: no stress settles a failure there.
         double keep = kInf, fail = -kInf;
         for (const auto& [sigma, f] : tried)
-            if (f > t.noise) keep = std::min(keep, sigma);
+            if (f > noise) keep = std::min(keep, sigma);
         if (!bySize)
             for (const auto& [sigma, f] : tried)
-                if (f < -t.noise && sigma < keep) fail = std::max(fail, sigma);
+                if (f < -noise && sigma < keep) fail = std::max(fail, sigma);
         if (keep == kInf && fail == -kInf) return;
-        t.keepStress = keep;
-        t.failStress = fail;
-        t.safeStress = lowest;
-        t.fast = true;
-        // The conductor temperature below which the parabolic stress is surely at least
-        // keepStress, and is not refined: the floor of the stress falls with the temperature.
-        if (keep == kInf || !change.parabolicFrom(gamma, keep)) return;
-        double ta = 25, tb = 100;
-        double ga = change.stressFloor(gamma, ta) - keep, gb = change.stressFloor(gamma, tb) - keep;
-        double below = -kInf;  // the highest temperature found with the floor at keepStress or above
-        if (ga >= 0) below = ta;
-        if (gb >= 0) below = std::max(below, tb);
-        for (int i = 0; i < 6 && gb != ga; ++i) {
-            double tc = tb - gb * (tb - ta) / (gb - ga);
-            if (!std::isfinite(tc)) break;
-            tc = std::clamp(tc, kSearchTempFloor - 100, kSearchTempLimit + 500) - 0.5;
-            const double gc = change.stressFloor(gamma, tc) - keep;
-            if (gc >= 0) below = std::max(below, tc);
-            ta = tb;
-            ga = gb;
-            tb = tc;
-            gb = gc;
+        // Far down, at half the stress of a conductor as hot as a search goes: where that
+        // fails too, so does every stress between (the clearance grows with the stress), in
+        // any wind that leaves the stress of so hot a conductor above it.
+        // Should it not fail, the clearance does not grow with the stress here: only the
+        // literal steps are sure.
+        if (fail > -kInf) {
+            const double hot = calc_.stressAt(kSearchTempLimit);
+            if (hot > 0 && hot / 2 < lowest && hot / 2 > bottom && !(excess(hot / 2) < -noise)) return;
         }
-        if (below > -kInf && change.lowerEndResidual(gamma, below) > 0) t.keepTemp = below;
+        shape.keep = keep / gamma;
+        shape.fail = fail / gamma;
+        shape.safe = lowest / gamma;
+        shape.noise = noise;
+        shape.fast = true;
     } catch (const EngineError&) {
-        t.fast = false;
+        shape.fast = false;
     }
+}
+
+ClearanceBand SpanClearances::groundBand() { return band(target(1, true, ObstacleRule::Signed)); }
+
+ClearanceBand SpanClearances::obstacleBand(int k, ObstacleRule rule) { return band(target(k, false, rule)); }
+
+ClearanceBand SpanClearances::band(Target& t) {
+    if (t.band) return *t.band;
+    ClearanceBand b;
+    b.ground = t.ground;
+    if (!withoutIce(mechanical_)) {
+        b.failFrom = -kInf;
+        b.failTo = kInf;
+    } else {
+        if (!t.prepared) prepare(t);
+        // The stress falls with the temperature; a state is judged by its stress. Where the
+        // parabolic equation alone gives the stresses its root tells the temperatures;
+        // elsewhere they are found on the stresses solved, at levels a little inside the
+        // settled ones, well past the state equation's tolerance.
+        try {
+            if (t.fast) {
+                const StateChange& change = calc_.change();
+                const double gamma = calc_.gamma();
+                if (t.keepStress < kInf) {
+                    b.keepBelow = t.keepTemp;
+                    if (b.keepBelow == -kInf) b.keepBelow = lastTempWith(t.keepStress + kBisectionRoom, true);
+                }
+                if (t.failStress > -kInf) {
+                    // From failStress down to safeStress; the stress and the residual at the
+                    // bisection's lower end fall with the temperature.
+                    const double level = t.failStress - kBisectionRoom;
+                    const double to = coolerThanStress(change, gamma, t.safeStress);
+                    if (to > -kInf && level > t.safeStress) {
+                        b.failFrom = change.parabolicTemp(gamma, level);
+                        b.failTo = to;
+                    } else {
+                        b.failFrom = lastTempWith(level, false);
+                        b.failTo = lastTempWith(t.safeStress + kBisectionRoom, true);
+                    }
+                    if (!std::isfinite(b.failFrom)) b.failTo = -kInf;
+                }
+            }
+        } catch (const EngineError&) {
+            b = ClearanceBand{};
+            b.ground = t.ground;
+        }
+    }
+    t.band = b;
+    return b;
+}
+
+double SpanClearances::lastTempWith(double sigma, bool above) {
+    // Where the stress meets sigma: a bracket [a, b] with the stress at a at least sigma and
+    // at b below it, narrowed by false position (Illinois) to 0.05 °C. above: a, the highest
+    // temperature found whose stress is at least sigma (every lower one's is too); otherwise
+    // b, the lowest whose stress is below it (every higher one's is too).
+    constexpr double kLow = -150, kHigh = 450;
+    auto f = [&](double T) {
+        const double s = calc_.stressAt(T);
+        return s > 0 ? s - sigma : -sigma;
+    };
+    double a = 25, b = 100, fa = f(a), fb = f(b);
+    if (fa < 0) {
+        b = a;
+        fb = fa;
+        a = kLow;
+        fa = f(a);
+        if (fa < 0) return above ? -kInf : a;
+    }
+    if (fb >= 0) {
+        a = b;
+        fa = fb;
+        b = kHigh;
+        fb = f(b);
+        if (fb >= 0) return above ? b : kInf;
+    }
+    int side = 0;
+    for (int i = 0; i < 40 && b - a > 0.05; ++i) {
+        double c = i < 12 ? b - fb * (b - a) / (fb - fa) : (a + b) / 2;
+        const double edge = 0.01 * (b - a);
+        if (!std::isfinite(c)) c = (a + b) / 2;
+        c = std::clamp(c, a + edge, b - edge);
+        const double fc = f(c);
+        if (fc >= 0) {
+            a = c;
+            fa = fc;
+            if (side == 1) fb /= 2;
+            side = 1;
+        } else {
+            b = c;
+            fb = fc;
+            if (side == -1) fa /= 2;
+            side = -1;
+        }
+    }
+    return above ? a : b;
+}
+
+CurrentBounds currentBounds(const HeatBalance& heat, std::span<const ClearanceBand> bands) {
+    // The steady-temperature iteration stops within 0.15 °C of the fixed point of the heat
+    // balance at any current a search tries; half a degree keeps well clear of that.
+    constexpr double kMargin = 0.5;
+    CurrentBounds r;
+    // Below the band every state keeps: each pass of the search steps past the current whose
+    // temperature reaches it, and ends within a step under it once the passes run to the
+    // end (a pass that ends above kSearchTempLimit stops them, past a hundred amperes).
+    double keep = kInf;
+    bool floorSure = true;
+    for (const ClearanceBand& b : bands) {
+        keep = std::min(keep, b.keepBelow);
+        // An obstacle's search also stops its passes at a state below kSearchTempFloor.
+        if (!b.ground && !(b.keepBelow > kSearchTempFloor)) floorSure = false;
+    }
+    if (floorSure && keep > -kInf) {
+        const double kept = heat.currentPerConductor(keep - kMargin);
+        const double hot = heat.currentPerConductor(kSearchTempLimit - kMargin);
+        r.lower = std::max(0.0, std::min({kept - 0.15, hot - 100.5, double(kSearchLimit) - 100.5}));
+    }
+    // In the band every state fails: a search stops at the first step of each pass that
+    // reaches it, while the states it stops at stay inside it.
+    for (const ClearanceBand& b : bands) {
+        if (!(b.failFrom < b.failTo) || (!b.ground && !(b.failFrom > kSearchTempFloor))) continue;
+        const double from = heat.currentPerConductor(b.failFrom + kMargin);
+        if (!(from + 0.15 < r.upper)) continue;
+        const double hundreds = std::ceil((from + 0.05) / 100) * 100;
+        if (hundreds > kSearchLimit) continue;
+        if (hundreds <= heat.currentPerConductor(std::min(b.failTo, kSearchTempLimit) - kMargin)) r.upper = from + 0.15;
+    }
+    return r;
 }
 
 ClearanceSearch searchGroundCurrent(const model::TyLine& line, const model::TySpan& s, const Weather& w,

@@ -2,8 +2,10 @@
 // The three permissible currents of a span in a weather, A, for the whole phase.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -40,11 +42,50 @@ enum class ObstacleRule { Signed, ReportDistance };
 // The clearance above obstacle p as the rule judges it, m.
 double judgedObstacleClearance(const model::TyPrep& p, double clearance, ObstacleRule rule);
 
+// What the conductor temperature alone settles of a clearance search in the wind and ice of
+// its span states, whatever the air temperature, sky and current: every state below
+// keepBelow keeps the clearance, every one from failFrom to failTo fails it (none when
+// failFrom > failTo). With ice no current keeps it.
+struct ClearanceBand {
+    double keepBelow = -std::numeric_limits<double>::infinity();
+    double failFrom = std::numeric_limits<double>::infinity();
+    double failTo = -std::numeric_limits<double>::infinity();
+    bool ground = true;
+};
+
+// Where a search's current per conductor lies, A: lower <= current <= upper.
+struct CurrentBounds {
+    double lower = 0;
+    double upper = kSearchLimit;
+};
+// The bounds of the smallest current of the searches whose bands are given, in the heat
+// balance of one weather, found without searching: the steady temperature of a current is
+// known to within 0.15 °C of the fixed point of the heat balance, and the steps of the
+// search within one step of where the temperature crosses a band.
+CurrentBounds currentBounds(const HeatBalance& heat, std::span<const ClearanceBand> bands);
+
 // A search whose states computed as needed came out different from its literal steps
 // (SearchMode::Checked): a fault of the program, not of the data.
 class SearchMismatch : public std::logic_error {
 public:
     using std::logic_error::logic_error;
+};
+
+// What the clearance searches of a span find that holds in every wind: a state's clearance
+// depends on it through the catenary parameter σ/γ alone, so where each search's clearance
+// meets its limit is found once. The searches of one span (the same geometry, line and
+// context) in several winds may share it, one at a time.
+class ClearanceShapes {
+public:
+    ClearanceShapes();
+    ~ClearanceShapes();
+    ClearanceShapes(const ClearanceShapes&) = delete;
+    ClearanceShapes& operator=(const ClearanceShapes&) = delete;
+
+private:
+    friend class SpanClearances;
+    struct Shape;
+    std::vector<std::unique_ptr<Shape>> shapes_;
 };
 
 // The clearance searches of one span in the wind and ice of a weather, at any air
@@ -61,7 +102,9 @@ public:
 // leave the range in which this is sure, the literal steps run.
 class SpanClearances {
 public:
-    SpanClearances(const model::TyLine& line, const model::TySpan& s, const Weather& w, const CalcContext& ctx);
+    // shapes: those of the same span in other winds, to share.
+    SpanClearances(const model::TyLine& line, const model::TySpan& s, const Weather& w, const CalcContext& ctx,
+                   std::shared_ptr<ClearanceShapes> shapes = nullptr);
     ~SpanClearances();
     SpanClearances(const SpanClearances&) = delete;
     SpanClearances& operator=(const SpanClearances&) = delete;
@@ -77,6 +120,11 @@ public:
     // when obstacle 1 lies more than 0.1 m from the first support, that of every obstacle,
     // judged by the signed clearance; at most kSearchLimit.
     float current(const Weather& w);
+    // The bands of the ground search and of obstacle k's (currentBounds); where the searches
+    // step literally, or their states are not sure to follow the temperature, nothing is
+    // settled.
+    ClearanceBand groundBand();
+    ClearanceBand obstacleBand(int k, ObstacleRule rule);
     // The weather whose wind and ice the states are computed in.
     const Weather& mechanics() const { return mechanical_; }
 
@@ -87,6 +135,9 @@ private:
     ClearanceSearch literal(Target& t, const Weather& w, const SpanCalc& calc);
     std::optional<ClearanceSearch> fast(Target& t, const Weather& w);
     void prepare(Target& t);
+    void prepareShape(Target& t);
+    ClearanceBand band(Target& t);
+    double lastTempWith(double sigma, bool above);
     double rawClearance(Target& t, double sigma);
     double judged(const Target& t, double raw) const;
     const HeatBalance& heat(const Weather& w);
@@ -95,6 +146,7 @@ private:
     const model::TyLine& line_;
     const model::TySpan& s_;
     const CalcContext& ctx_;
+    std::shared_ptr<ClearanceShapes> shapes_;
     Weather mechanical_;
     SpanCalc calc_;
     std::unique_ptr<SpanCalc> literalCalc_;  // every sample of the ground clearance

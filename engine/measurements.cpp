@@ -56,12 +56,15 @@ double measuredSagAt(const model::TySpan& s, int k) {
 }
 
 double fitStressToSag(const model::TySpan& s, double sigma, double measuredSag, double windSpeed, int maxSteps,
-                      bool withFallback) {
+                      bool withFallback, SagFitMemo* memo) {
     const double L = s.Lpr, dh = suspensionDh(s);
     const double gm = specificLoad(s.Pr, 0, 0, windSpeed, L);
     double step = 0.1, computed = 0;
     // A catenary always sags: a measured sag below −0.01 m can never be met.
     if (measuredSag < -0.01 && !withFallback) throw EngineError("no stress reproduces the measured sag");
+    // Clearly: past the fit's 0.01 m by more than the catenary's rounding. Stresses below
+    // kMemoFloor are always computed (far down the catenary does not exist).
+    constexpr double kClearly = 0.011, kMemoFloor = 0.01;
     for (int i = 0; std::fabs(computed - measuredSag) > 0.01 &&
                     std::fabs(computed - measuredSag) > kRelativeTolerance * std::fabs(measuredSag);
          ++i) {
@@ -71,8 +74,16 @@ double fitStressToSag(const model::TySpan& s, double sigma, double measuredSag, 
             if (withFallback) break;
             throw EngineError("no stress reproduces the measured sag");
         }
-        const Catenary c = Catenary::of(sigma, gm, L, dh);
-        computed = sagAt(c.sigma, c.gamma, c.f2, c.f1, c.s, L, (L - c.s) / 2);
+        if (memo && sigma >= kMemoFloor && sigma <= memo->above) {
+            computed = measuredSag + 1;
+        } else if (memo && sigma >= kMemoFloor && sigma >= memo->below) {
+            computed = measuredSag - 1;
+        } else {
+            const Catenary c = Catenary::of(sigma, gm, L, dh);
+            computed = sagAt(c.sigma, c.gamma, c.f2, c.f1, c.s, L, (L - c.s) / 2);
+            if (memo && computed > measuredSag + kClearly) memo->above = std::max(memo->above, sigma);
+            if (memo && computed < measuredSag - kClearly) memo->below = std::min(memo->below, sigma);
+        }
         const double sign = computed > measuredSag ? 1 : -1;
         if ((step > 0) != (sign > 0)) step = -step / 10;
         sigma += step;

@@ -1,6 +1,7 @@
 #pragma once
 // The conductor stress that reproduces measured clearances, reduced to the span's
 // reference state.
+#include <limits>
 #include <string>
 
 #include "engine/context.h"
@@ -37,7 +38,15 @@ double stressFromTwoPoints(const model::TySpan& s, bool useSea);
 // guess: returns the stress one step past the one whose sag is within 0.01 m.
 // maxSteps bounds the search; withFallback keeps the last stress there (zero or below when
 // no positive stress fits) instead of failing.
+// What the fits of one measured sag of a span (its geometry, that sag, that wind) found,
+// for further fits of it from other first guesses: the sag falls as the stress grows, so
+// the stresses past those whose sag was clearly above (or below) the measured one need no
+// catenary to tell which way the fit goes on.
+struct SagFitMemo {
+    double above = -std::numeric_limits<double>::infinity();  // the highest stress whose sag is clearly above
+    double below = std::numeric_limits<double>::infinity();   // the lowest stress whose sag is clearly below
+};
 double fitStressToSag(const model::TySpan& s, double sigma, double measuredSag, double windSpeed, int maxSteps,
-                      bool withFallback);
+                      bool withFallback, SagFitMemo* memo = nullptr);
 
 }  // namespace engine

@@ -132,6 +132,11 @@ double StateChange::bisection(double gamma, double t, bool exactSigns) const {
     return mid;
 }
 
+double StateChange::parabolicTemp(double gamma, double sigma) const {
+    // The residual is linear in t.
+    return t0_ + residual(sigma, gamma, t0_) / (alpha_ * E_);
+}
+
 double StateChange::stressFloor(double gamma, double t) const { return bisection(gamma, t, true); }
 
 double StateChange::lowerEndResidual(double gamma, double t) const { return residual(0.1, gamma, t); }

@@ -49,6 +49,10 @@ public:
     // second support, and falls with the stress otherwise.
     bool parabolicFrom(double gamma, double sigma) const;
     double alphaE() const { return alpha_ * E_; }
+    // The temperature at which the parabolic equation's root at γ is sigma.
+    double parabolicTemp(double gamma, double sigma) const;
+    // The upper end of the bisection's interval: no stress solved lies above it.
+    double bisectionCeiling() const { return 20 * sigma0_; }
 
 private:
     double bisection(double gamma, double t, bool exactSigns) const;

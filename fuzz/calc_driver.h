@@ -6,7 +6,8 @@
 // the engine must end on its own. A calculation may fail only with the engine's error, and
 // the engine's own reports never show "inf", "nan" or a number wider than its column. The
 // clearance searches run checked against their literal steps: a difference throws; the line
-// at several weathers at once must be its separate calculations.
+// at several weathers at once, and its rating over a weather series, must be its separate
+// calculations.
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/flows.h"
+#include "app/rating.h"
 #include "catalogs/clearance_catalog.h"
 #include "engine/error.h"
 #include "engine/input_ranges.h"
@@ -79,6 +81,55 @@ inline bool sameAtWeathers(const model::TyLine& line, const engine::CalcContext&
     return all.at.failedAt < 0;
 }
 
+// The rating over a few steps of weather against the line calculated by hand with each
+// step's weather written into its spans: the same totals. A rating stopped by an error has
+// nothing to compare.
+inline bool sameAsRating(const model::TyLine& line, const engine::CalcContext& ctx) {
+    app::WeatherSeries series;
+    series.hasCurrent = true;
+    const float air[] = {-20, 25, 25, 40}, wind[] = {0, 1.5f, 1.5f, 6}, from[] = {0, 45, 45, 200};
+    const float current[] = {100, 400, 800, 400};
+    for (int i = 0; i < 4; ++i) {
+        app::WeatherStep s;
+        s.time = 46218 + i / 24.0;
+        s.airTemp = air[i];
+        s.windSpeed = wind[i];
+        s.windDirection = from[i];
+        s.current = current[i];
+        if (i == 3) s.sky = 2;
+        series.steps.push_back(s);
+    }
+    const auto rated = app::rateLines({{1, &line, ctx}}, series, 1);
+    if (rated.stopped || rated.lines.empty()) return true;
+    for (std::size_t i = 0; i < series.steps.size(); ++i) {
+        model::TyLine copy = line;
+        for (int k = 1; k <= copy.SpanCount; ++k) {
+            model::TySpan& s = copy.Spans[std::size_t(k)];
+            const engine::WeatherChange c = app::stepChange(s, series.steps[i]);
+            s.Tvv = float(*c.airTemp);
+            s.Vv = float(*c.windSpeed);
+            s.Alfv = float(*c.windAngle);
+            s.Tzv = *c.sky;
+            s.Iv = float(*c.current);
+        }
+        const auto one = app::lineCalculationCore(copy, ctx, 1);
+        if (!one.report) return false;
+        const auto& a = rated.lines[0].steps[i].totals;
+        const auto& b = one.report->totals;
+        auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+        if (!same(a.clearanceCurrent, b.minClearanceCurrent) || !same(a.maxCurrent, b.minMaxCurrent) ||
+            !same(a.longTermCurrent, b.minLongTermCurrent) || a.clearanceCurrentSpan != b.minClearanceCurrentSpan ||
+            a.maxCurrentSpan != b.minMaxCurrentSpan)
+            return false;
+        // The hottest conductor at the load: the first of the rows' hottest.
+        const engine::LineRow* hottest = nullptr;
+        for (const auto& row : one.report->rows)
+            if (!hottest || row.Tc > hottest->Tc) hottest = &row;
+        if (hottest && (!same(a.hottestTemp, hottest->Tc) || a.hottestSpan != hottest->span)) return false;
+    }
+    return true;
+}
+
 // Runs them all; false when the image is no line file (nothing to calculate).
 inline bool runAll(std::span<const std::uint8_t> image, Outcome& out) {
     std::vector<model::TyLine> lines;
@@ -136,6 +187,9 @@ inline bool runAll(std::span<const std::uint8_t> image, Outcome& out) {
         calculation([&] { sound(engine::permissibleTempReport(line, ctx, nullptr, 1)); });
         calculation([&] {
             if (!sameAtWeathers(line, ctx)) out.weathersDiffer = true;
+        });
+        calculation([&] {
+            if (!sameAsRating(line, ctx)) out.weathersDiffer = true;
         });
     }
     calculation([&] {

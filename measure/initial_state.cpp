@@ -24,25 +24,36 @@ void setReference(model::TySpan& s, double sigma, double t0) {
     s.Bg = 0;
 }
 
+// The conductor temperature of measurement k: computed, or taken from a fit of the same
+// span under another design wind, which does not enter it.
+void conductorTempOf(model::TySpan& s, int k, const model::TySpan* fitted) {
+    if (fitted)
+        s.Zam[k].Tpr = fitted->Zam[k].Tpr;
+    else
+        engine::measurementConductorTemp(s, k);
+}
+
 // The latest measurement as it stands: its sag from the current geometry and ground
 // profile, and its conductor temperature. A sag kept from an earlier geometry, or never
 // computed for a slot other than the first, would fit a stress to stale data.
-int refreshLatestMeasurement(model::TySpan& s) {
+int refreshLatestMeasurement(model::TySpan& s, const model::TySpan* fitted) {
     const int m = engine::latestMeasurement(s);
     s.Zam[m].Sag = static_cast<float>(engine::measuredSagAt(s, m));
-    engine::measurementConductorTemp(s, m);
+    conductorTempOf(s, m, fitted);
     return m;
 }
 
 // Stress at 25 °C without wind, ice and current from the latest measurement, refreshed
 // first; nullopt when its sag is 0.
-std::optional<double> stressFromLatestMeasurement(model::TySpan& s, const engine::CalcContext& ctx) {
-    const int m = refreshLatestMeasurement(s);
+std::optional<double> stressFromLatestMeasurement(model::TySpan& s, const engine::CalcContext& ctx,
+                                                  const model::TySpan* fitted = nullptr,
+                                                  engine::SagFitMemo* memo = nullptr) {
+    const int m = refreshLatestMeasurement(s, fitted);
     const model::TyZam& z = s.Zam[m];
     if (z.Sag == 0) return std::nullopt;
     const double L = s.Lpr;
     double sigma = L * L * engine::fitStartLoad(s, ctx.tables()) / (8 * double(z.Sag));
-    sigma = engine::fitStressToSag(s, sigma, z.Sag, z.Vw, kQuickFitSteps, true);
+    sigma = engine::fitStressToSag(s, sigma, z.Sag, z.Vw, kQuickFitSteps, true, memo);
     // A clearance above the chord (negative sag): no positive stress reproduces it.
     if (!(sigma > 0)) return 0.0;
     const double gamma = engine::specificLoad(s.Pr, 0, 0, z.Vw, L);
@@ -51,17 +62,31 @@ std::optional<double> stressFromLatestMeasurement(model::TySpan& s, const engine
     return engine::changeState(s.Pr, sigma, gamma, tm, gamma1, kReferenceTemp, L, engine::suspensionDh(s));
 }
 
-}  // namespace
-
-bool BitBtnRsNuClick2(model::TySpan& s, const engine::CalcContext& ctx) {
+bool quickInitialState(model::TySpan& s, const engine::CalcContext& ctx, const model::TySpan* fitted,
+                       engine::SagFitMemo* memo) {
     if (ctx.twoPointMethod) {
         setReference(s, engine::stressFromTwoPoints(s, s.UseSea != 0), kReferenceTemp);
         return true;
     }
-    auto sigma = stressFromLatestMeasurement(s, ctx);
+    auto sigma = stressFromLatestMeasurement(s, ctx, fitted, memo);
     if (!sigma) return false;
     setReference(s, std::max(0.0, *sigma), kReferenceTemp);
     return true;
+}
+
+bool recompute(model::TySpan& span, const engine::CalcContext& ctx, const model::TySpan* fitted,
+               engine::SagFitMemo* memo) {
+    restoreTvF1(span);
+    // The quick initial state computes the latest measurement's conductor temperature
+    // itself: when that is the first one, once is enough.
+    if (ctx.twoPointMethod || engine::latestMeasurement(span) != 1) conductorTempOf(span, 1, fitted);
+    return quickInitialState(span, ctx, fitted, memo);
+}
+
+}  // namespace
+
+bool BitBtnRsNuClick2(model::TySpan& s, const engine::CalcContext& ctx) {
+    return quickInitialState(s, ctx, nullptr, nullptr);
 }
 
 bool fullCalculation(model::TySpan& s, const engine::CalcContext& ctx) {
@@ -123,11 +148,12 @@ int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& ta
 }
 
 bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx) {
-    restoreTvF1(span);
-    // The quick initial state computes the latest measurement's conductor temperature
-    // itself: when that is the first one, once is enough.
-    if (ctx.twoPointMethod || engine::latestMeasurement(span) != 1) measurementTemperature(span, 1);
-    return BitBtnRsNuClick2(span, ctx);
+    return recompute(span, ctx, nullptr, nullptr);
+}
+
+bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx, const model::TySpan* fitted,
+                           engine::SagFitMemo& memo) {
+    return recompute(span, ctx, fitted, &memo);
 }
 
 }  // namespace measure

@@ -7,6 +7,7 @@
 
 #include "catalogs/clearance_catalog.h"
 #include "engine/context.h"
+#include "engine/measurements.h"
 #include "model/records.h"
 
 namespace measure {
@@ -51,5 +52,11 @@ int refreshLineStresses(model::TyLine& line, const catalogs::ClearanceTables& ta
 // The three initial-state routines a line calculation runs for each span; false when the
 // latest measurement has no sag (the initial state is then left as it was).
 bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx);
+// The same for one of several fits of a span that differ only in its design conditions:
+// the measurements' conductor temperatures, which these do not enter, are taken from an
+// earlier fit (fitted, as recomputeInitialState left it; none for the first), and the sag
+// fits share what they found (memo, the same for all of them).
+bool recomputeInitialState(model::TySpan& span, const engine::CalcContext& ctx, const model::TySpan* fitted,
+                           engine::SagFitMemo& memo);
 
 }  // namespace measure

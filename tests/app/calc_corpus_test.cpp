@@ -19,7 +19,7 @@ TEST(CalcCorpus, EveryCalculationOnTheFoundInputsEnds) {
         ASSERT_TRUE(fuzzcalc::runAll(bytes, out)) << e.path();
         EXPECT_FALSE(out.unsoundReport) << e.path();
         EXPECT_FALSE(out.weathersDiffer) << e.path();
-        EXPECT_EQ(out.ended, 12) << e.path();
+        EXPECT_EQ(out.ended, 14) << e.path();
         if (e.path().filename() == "span.ksr") {
             EXPECT_EQ(out.engineErrors, 0);
         }

@@ -208,6 +208,16 @@ TEST(Rating, EveryStepIsTheLineCalculationWithItsWeatherWrittenIntoTheSpans) {
         }
     }
 
+    // The self-check: each search against its literal steps, and every span (not only those
+    // that can set a total) against the bounds that leave the others unsearched.
+    std::vector<app::RatedLine> checked = rated;
+    for (auto& l : checked) l.ctx.searches = engine::SearchMode::Checked;
+    const auto self = app::rateLines(checked, series, 2);
+    ASSERT_FALSE(self.stopped);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t k = 0; k < series.steps.size(); ++k)
+            EXPECT_EQ(self.lines[i].steps[k].totals.clearanceCurrent, r.lines[i].steps[k].totals.clearanceCurrent);
+
     // However the work is spread, the same numbers.
     const auto one = app::rateLines(rated, series, 1);
     ASSERT_EQ(one.lines.size(), r.lines.size());
