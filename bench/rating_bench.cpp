@@ -50,8 +50,8 @@ void BM_Rating(benchmark::State& state) {
     }
     state.counters["span_steps"] = double(steps) * lines * spans;
 }
-// A month of the year and a third of the forecast network run in a routine pass; the full
-// sizes are the last two (minutes while the searches step literally).
+// A month of one line, the same on one thread, a tenth of the forecast network, then the
+// full sizes: the year of one line and the forecast of 100 lines.
 BENCHMARK(BM_Rating)
     ->ArgNames({"steps", "lines", "spans", "jobs"})
     ->Args({720, 1, 300, 0})

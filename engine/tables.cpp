@@ -20,7 +20,8 @@ double Table4::operator()(double key) const {
 }
 
 int monthOfDate(double dateTime) {
-    if (!std::isfinite(dateTime)) return 1;
+    // No date at all, or none of a calendar (past a million years either way): January.
+    if (!std::isfinite(dateTime) || std::fabs(dateTime) > 4e8) return 1;
     // Days since 1970-01-01, then the civil-from-days algorithm (proleptic Gregorian).
     long long z = static_cast<long long>(std::floor(dateTime)) - 25569 + 719468;
     long long era = (z >= 0 ? z : z - 146096) / 146097;

@@ -82,9 +82,10 @@ inline bool sameAtWeathers(const model::TyLine& line, const engine::CalcContext&
 }
 
 // The rating over a few steps of weather against the line calculated by hand with each
-// step's weather written into its spans: the same totals. A rating stopped by an error has
-// nothing to compare.
+// step's weather written into its spans: the same totals. Only for a line the commands
+// accept (values within their ranges); a rating stopped by an error has nothing to compare.
 inline bool sameAsRating(const model::TyLine& line, const engine::CalcContext& ctx) {
+    if (!engine::lineInputProblems(line, 1, engine::kRecomputingInputs).empty()) return true;
     app::WeatherSeries series;
     series.hasCurrent = true;
     const float air[] = {-20, 25, 25, 40}, wind[] = {0, 1.5f, 1.5f, 6}, from[] = {0, 45, 45, 200};

@@ -27,6 +27,8 @@ TEST(Transient, MeasurementTemperatureUsesItsMonthAndSky) {
     EXPECT_EQ(monthOfDate(46218.5), 7);
     EXPECT_EQ(monthOfDate(46372.0), 12);  // 2026-12-16
     EXPECT_EQ(monthOfDate(2.0), 1);       // 1900-01-01
+    EXPECT_EQ(monthOfDate(1.2e40), 1);    // a damaged date is no month
+    EXPECT_EQ(monthOfDate(-1.2e40), 1);
     EXPECT_EQ(solarMonthFactor(46372.0), 0.65);
     auto s = fixtures::span300();
     s.Tzv = 3;  // the span's design sky is night; the measurement's is clear
