@@ -504,6 +504,7 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
     const int steps = int(series.steps.size());
     if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     const std::size_t perSpan = std::size_t(steps) + 1;
+    constexpr long long kShares = 10, kFirstShares = 9;
     // Enough pieces to keep every thread busy to the end, each a run of one line's spans.
     std::vector<Unit> units;
     const int lineCount = int(lines.size());
@@ -511,7 +512,7 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
     long long total = 0;
     for (int li = 0; li < lineCount; ++li) {
         const int n = lines[std::size_t(li)].line->SpanCount;
-        total += static_cast<long long>(n) * (steps + 1);
+        total += static_cast<long long>(n) * (steps + 1) * kShares;
         const int pieces = std::min(std::max(perLine, 8 * jobs), std::max(1, n));
         for (int b = 0; b < pieces; ++b) {
             Unit u;
@@ -523,6 +524,8 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
         }
     }
 
+    // Progress in shares of a span-step: most of them for its first pass, the rest spread
+    // over the searches of its batch.
     std::atomic<long long> done{0};
     std::atomic<bool> stop{false};
     const auto caller = std::this_thread::get_id();
@@ -581,7 +584,7 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
                     u.lower[at] = m * r.bounds.lower;
                     if (checked) u.upper[at] = m * r.bounds.upper;
                     u.smallestUpper[std::size_t(i)] = std::min(u.smallestUpper[std::size_t(i)], m * r.bounds.upper);
-                    if (const long long d = ++done; (d & 63) == 0) report();
+                    if (const long long d = done += kFirstShares; (d & 63) < kFirstShares) report();
                 }
                 span->dropFitted();
             }
@@ -592,12 +595,12 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
     // The clearance searches of the spans whose lower bound does not exceed the line's
     // smallest upper one at the step: no other span can set the line's clearance current.
     // The self-check searches every span and holds each to its bounds.
-    auto secondPass = [&](Unit& u, const std::vector<double>& cut) {
+    auto secondPass = [&](Unit& u, const std::vector<double>& cut, long long share) {
         const RatedLine& l = lines[std::size_t(u.line)];
         const model::TyLine& line = *l.line;
         const bool all = l.ctx.searches != engine::SearchMode::Fast;
         const bool checked = l.ctx.searches == engine::SearchMode::Checked;
-        int k = u.first, i = 0;
+        int k = u.first, i = 0, searched = 0;
         try {
             for (; k <= u.last && !stop; ++k) {
                 const std::size_t from = std::size_t(k - u.first) * perSpan;
@@ -618,7 +621,8 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
                                                      std::to_string(lower) + " .. " +
                                                      std::to_string(u.upper[from + std::size_t(i)]) + " A");
                     u.totals[std::size_t(i)].addClearance(k, m, r);
-                    if ((i & 15) == 0) report();
+                    done += share;
+                    if ((++searched & 15) == 0) report();
                 }
                 span.dropFitted();
             }
@@ -644,11 +648,20 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
             for (std::size_t i = 0; i < perSpan && !units[x].smallestUpper.empty(); ++i)
                 c[i] = std::min(c[i], units[x].smallestUpper[i]);
         }
+        long long searches = 0;
+        for (std::size_t x = first; x < end; ++x) {
+            const Unit& u = units[x];
+            const bool all = lines[std::size_t(u.line)].ctx.searches != engine::SearchMode::Fast;
+            const auto& c = cut.at(u.line);
+            for (std::size_t at = 0; at < u.lower.size(); ++at) searches += all || u.lower[at] <= c[at % perSpan];
+        }
+        const long long batchDone = done + spans * (steps + 1) * (kShares - kFirstShares);
         if (!stop)
             model::parallelFor(int(end - first), jobs, [&](int x) {
                 Unit& u = units[first + std::size_t(x)];
-                secondPass(u, cut.at(u.line));
+                secondPass(u, cut.at(u.line), spans * (steps + 1) * (kShares - kFirstShares) / std::max(1LL, searches));
             });
+        done = batchDone;
         for (std::size_t x = first; x < end; ++x) {
             Unit& u = units[x];
             u.spans.clear();

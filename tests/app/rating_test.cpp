@@ -228,6 +228,32 @@ TEST(Rating, EveryStepIsTheLineCalculationWithItsWeatherWrittenIntoTheSpans) {
         }
 }
 
+TEST(Rating, ProgressRunsOnceToItsEndAndACancelStopsIt) {
+    struct Recorder : engine::Progress {
+        std::vector<std::pair<int, int>> steps;
+        int cancelAt = -1;
+        void setProgress(int done, int total) override { steps.emplace_back(done, total); }
+        bool cancelled() override { return cancelAt >= 0 && !steps.empty() && steps.back().first >= cancelAt; }
+    };
+    std::mt19937 rng(17);
+    const auto tables = fixtures::tables();
+    const model::TyLine line = randomLine(rng, 40, false);
+    const app::WeatherSeries series = randomSeries(rng, 30);
+    const std::vector<app::RatedLine> rated = {{1, &line, engine::CalcContext{&tables, 70, false}}};
+    Recorder whole;
+    ASSERT_FALSE(app::rateLines(rated, series, 2, &whole).stopped);
+    ASSERT_GT(whole.steps.size(), 3u);
+    EXPECT_EQ(whole.steps.front().first, 0);
+    EXPECT_EQ(whole.steps.back().first, whole.steps.back().second);
+    for (std::size_t i = 1; i < whole.steps.size(); ++i) EXPECT_LE(whole.steps[i - 1].first, whole.steps[i].first);
+
+    Recorder halfway;
+    halfway.cancelAt = whole.steps.back().second / 2;
+    const auto r = app::rateLines(rated, series, 2, &halfway);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.lines.empty());
+}
+
 TEST(Rating, AStepsWeatherAtASpan) {
     // The angle to the span axis, whichever way the wind blows along or across it.
     const struct {
