@@ -488,7 +488,12 @@ RatingResult rateLines(const std::vector<RatedLine>& lines, const WeatherSeries&
         model::TyLine copy = *l.line;
         std::vector<engine::ProfileAdditions> added(std::size_t(copy.SpanCount) + 1);
         std::vector<Message> messages;
-        const bool ready = prepareSpans(copy, l.ctx, added, messages);
+        bool ready = false;
+        try {
+            ready = prepareSpans(copy, l.ctx, added, messages);
+        } catch (const engine::EngineError&) {
+            messages.push_back({engine::kCalcErrorMessage});
+        }
         for (Message& m : messages) {
             m.text = named(l, m.text);
             if (std::none_of(out.messages.begin(), out.messages.end(),
