@@ -32,15 +32,22 @@ bool sameWeather(const Weather& a, const Weather& b) {
            a.sky == b.sky && sameValue(a.current, b.current);
 }
 
-}  // namespace
-
-// What one search of the span (the ground, or an obstacle under a rule) finds in every
-// wind. Its clearance is judged against limit: kept while above it.
-struct ClearanceShapes::Shape {
+// Which search of the span: the ground, or obstacle k under a rule. Its clearance is judged
+// against limit: kept while above it.
+struct SearchOf {
     int k = 1;
     bool ground = true;
     ObstacleRule rule = ObstacleRule::Signed;
     double limit = 0;
+    bool is(int k2, bool ground2, ObstacleRule rule2) const {
+        return ground == ground2 && (ground || (k == k2 && rule == rule2));
+    }
+};
+
+}  // namespace
+
+// What one search of the span finds in every wind.
+struct ClearanceShapes::Shape : SearchOf {
     bool prepared = false;
     bool fast = false;
     // As catenary parameters σ/γ, m: from keep up the clearance is surely above the limit,
@@ -55,12 +62,8 @@ ClearanceShapes::ClearanceShapes() = default;
 ClearanceShapes::~ClearanceShapes() = default;
 
 // One search of the span in this wind: its shape's parameters as stresses, found by prepare.
-struct SpanClearances::Target {
+struct SpanClearances::Target : SearchOf {
     ClearanceShapes::Shape* shape = nullptr;
-    int k = 1;
-    bool ground = true;
-    ObstacleRule rule = ObstacleRule::Signed;
-    double limit = 0;
     bool prepared = false;
     bool fast = false;
     // The shape's parameters as stresses in this wind; under keepTemp the stress is surely
@@ -83,12 +86,11 @@ SpanClearances::SpanClearances(const model::TyLine& line, const model::TySpan& s
 SpanClearances::~SpanClearances() = default;
 
 SpanClearances::Target& SpanClearances::target(int k, bool ground, ObstacleRule rule) {
-    auto same = [&](const auto& t) { return t->ground == ground && (ground || (t->k == k && t->rule == rule)); };
     for (auto& t : targets_)
-        if (same(t)) return *t;
+        if (t->is(k, ground, rule)) return *t;
     ClearanceShapes::Shape* shape = nullptr;
     for (auto& x : shapes_->shapes_)
-        if (same(x)) shape = x.get();
+        if (x->is(k, ground, rule)) shape = x.get();
     if (!shape) {
         auto x = std::make_unique<ClearanceShapes::Shape>();
         x->k = ground ? 1 : k;
@@ -100,11 +102,8 @@ SpanClearances::Target& SpanClearances::target(int k, bool ground, ObstacleRule 
         shape = shapes_->shapes_.back().get();
     }
     auto t = std::make_unique<Target>();
+    static_cast<SearchOf&>(*t) = *shape;
     t->shape = shape;
-    t->k = shape->k;
-    t->ground = shape->ground;
-    t->rule = shape->rule;
-    t->limit = shape->limit;
     targets_.push_back(std::move(t));
     return *targets_.back();
 }

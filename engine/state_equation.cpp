@@ -110,7 +110,7 @@ double StateChange::residual(double sigma, double gamma, double t) const {
     return residualOf(E_, alpha_, sigma, sigma0_, gamma0_, t0_, gamma, t, L_);
 }
 
-double StateChange::bisection(double gamma, double t, bool exactSigns) const {
+double StateChange::bisection(double gamma, double t) const {
     double lo = 0.1, hi = 20 * sigma0_, mid = lo;
     if (!std::isfinite(hi) || !std::isfinite(gamma) || !std::isfinite(t))
         throw EngineError("the state equation has no finite interval to search");
@@ -122,7 +122,7 @@ double StateChange::bisection(double gamma, double t, bool exactSigns) const {
         // Signs taken as equal a little past zero: the search can step over the root there
         // and end above it, as it always has.
         const double P = atLo * atMid;
-        if (exactSigns ? P >= 0 : std::fabs(P - std::fabs(P)) <= 1e-6) {
+        if (std::fabs(P - std::fabs(P)) <= 1e-6) {
             lo = mid;
             atLo = atMid;
         } else {
@@ -137,8 +137,6 @@ double StateChange::parabolicTemp(double gamma, double sigma) const {
     return t0_ + residual(sigma, gamma, t0_) / (alpha_ * E_);
 }
 
-double StateChange::stressFloor(double gamma, double t) const { return bisection(gamma, t, true); }
-
 double StateChange::lowerEndResidual(double gamma, double t) const { return residual(0.1, gamma, t); }
 
 bool StateChange::parabolicFrom(double gamma, double sigma) const {
@@ -152,7 +150,7 @@ bool StateChange::parabolicFrom(double gamma, double sigma) const {
 
 double StateChange::solve(double gamma, double t) const {
     const double L = L_, dh = dh_, S0 = S0_, E = E_, sigma0 = sigma0_;
-    double sigma = bisection(gamma, t, false);
+    double sigma = bisection(gamma, t);
     double s = L + 2 * sigma * dh / (gamma * L);
     const double stretch = 1 + alpha_ * (t - t0_);
     // The hyperbolic functions at the two equivalent half-spans of a point (σ, s), each

@@ -38,11 +38,9 @@ public:
     StateChange(const model::TyConductor& c, double sigma0, double gamma0, double t0, double L, double dh);
     // Stress in the state (γ, t).
     double solve(double gamma, double t) const;
-    // The bisection of solve with an exact sign test: solve's parabolic stress never lies
-    // below it (solve's test takes signs as equal a little past zero, which can only move its
-    // interval up), and it never rises with t when αE > 0 and the residual at the lower end
-    // of the interval is positive (lowerEndResidual).
-    double stressFloor(double gamma, double t) const;
+    // The residual at the lower end of solve's bisection interval: while it is positive the
+    // bisection brackets the parabolic root and ends within its tolerance of it (its sign
+    // test takes signs as equal a little past zero, which can only move the interval up).
     double lowerEndResidual(double gamma, double t) const;
     // True when no stress from sigma up can leave the parabolic stress to the catenary
     // refinement: the height equation at the parabolic lowest point is negative for a lower
@@ -51,11 +49,11 @@ public:
     double alphaE() const { return alpha_ * E_; }
     // The temperature at which the parabolic equation's root at γ is sigma.
     double parabolicTemp(double gamma, double sigma) const;
-    // The upper end of the bisection's interval: no stress solved lies above it.
+    // The upper end of solve's bisection interval.
     double bisectionCeiling() const { return 20 * sigma0_; }
 
 private:
-    double bisection(double gamma, double t, bool exactSigns) const;
+    double bisection(double gamma, double t) const;
     double residual(double sigma, double gamma, double t) const;
 
     double E_, alpha_;

@@ -477,19 +477,7 @@ std::vector<std::string> checkTwoPoints(const std::vector<TyDataImportExcel>& re
     for (const auto& r : records) {
         if (r.Title) continue;
         model::TySpan s;
-        s.Nop1 = r.Nop1;
-        s.Nop2 = r.Nop2;
-        s.Lpr = r.Lpr;
-        s.H1 = r.H1;
-        s.H2 = r.H2;
-        s.Hpr1 = r.Hpr1;
-        s.Hpr2 = r.Hpr2;
-        s.ZamL[1] = r.LZam1;
-        s.ZamL[2] = r.LZam2;
-        s.ZamGab[1] = r.GabZam1;
-        s.ZamGab[2] = r.GabZam2;
-        s.ZamHsea[1] = r.HseaZam1;
-        s.ZamHsea[2] = r.HseaZam2;
+        fillSpan(s, r, 1, ImportKind::TwoMeasurements);
         if (auto msg = engine::checkMeasurements(true, s); !msg.empty()) texts.push_back(msg);
     }
     return texts;
