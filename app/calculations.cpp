@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "app/report_file.h"
 #include "engine/error.h"
@@ -137,17 +138,26 @@ LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs
         out.messages = std::move(checks.messages);
         return out;
     }
-    // The worker computes on a copy; the line set changes only when it finished.
-    model::TyLine copy = *line;
+    // The calculation only reads the line; the line set changes only when it finished. The
+    // window stays editable meanwhile, so there it reads a copy, which becomes the line.
+    std::optional<model::TyLine> copy;
+    if (!worker.inPlace()) copy = *line;
     const engine::CalcContext ctx = s.context();
     LineFlowResult result;
-    const bool finished = worker.run([&](engine::Progress& p) { result = lineCalculationCore(copy, ctx, jobs, &p); });
+    const bool finished =
+        worker.run([&](engine::Progress& p) { result = lineCalculationCore(copy ? *copy : *line, ctx, jobs, &p); });
     if (!finished || (result.report && result.report->cancelled)) {
         out.cancelled = true;
         return out;
     }
     // The spans' recomputed initial states stay, as after any calculation.
-    s.replaceLine("Расчёт ВЛ " + lineName(*line, s.set.CurLine), s.set.CurLine, std::move(copy));
+    const std::string name = "Расчёт ВЛ " + lineName(*line, s.set.CurLine);
+    if (copy) {
+        applySpanUpdates(*copy, result.updated);
+        s.replaceLine(name, s.set.CurLine, std::move(*copy));
+    } else {
+        s.replaceSpans(name, s.set.CurLine, std::move(result.updated));
+    }
     out.messages = std::move(result.messages);
     out.report = std::move(result.report);
     if (out.report) guardReport(out.report->report, out);

@@ -9,6 +9,7 @@
 #include "engine/ground_profile.h"
 #include "engine/measurements.h"
 #include "measure/initial_state.h"
+#include "model/parallel.h"
 
 namespace app {
 
@@ -62,33 +63,101 @@ engine::SpanHook refit(const engine::CalcContext& ctx) {
     };
 }
 
+// What the readying of prepareSpans finds in one span, each span taken on its own.
+struct SpanCheck {
+    std::optional<std::string> refused;  // the profile's limit message
+    std::optional<int> seaLevelMissing;  // the profile lacks a height above sea level (obstacle; 0: mid-span)
+    std::string measurement;             // the measurement check's message
+    std::optional<std::string> gap;      // a height that the heights switched on need is missing
+    int error = 0;                       // the pass (1: profile, 2: measurement check) a calculation error ended
+};
+
+SpanCheck checkSpan(model::TySpan s, bool twoPointMethod) {
+    SpanCheck c;
+    engine::ProfileAdditions added;
+    try {
+        c.refused = engine::rebuildGroundProfile(s, twoPointMethod, added);
+    } catch (const engine::SeaLevelMissing& e) {
+        c.seaLevelMissing = e.obstacle;
+        return c;
+    } catch (const engine::EngineError&) {
+        c.error = 1;
+        return c;
+    }
+    try {
+        c.measurement = engine::checkMeasurements(twoPointMethod, s);
+        if (c.measurement.empty()) c.gap = seaLevelGap(s, twoPointMethod);
+    } catch (const engine::EngineError&) {
+        c.error = 2;
+    }
+    return c;
+}
+
+// Where prepareSpans would stop: the pass (1: the profiles, 2: the measurement checks) and
+// the span, with the messages it gives; pass 0 when it goes through.
+struct ChecksStop {
+    int pass = 0, span = 0;
+    bool error = false;  // a calculation error
+};
+
+ChecksStop mergeChecks(const model::TyLine& line, const std::vector<SpanCheck>& checks,
+                       std::vector<Message>& messages) {
+    auto noSeaLevel = [&](int k, const std::string& where) {
+        const model::TySpan& s = line.Spans[std::size_t(k)];
+        messages.push_back({kLineNoMidSpanSeaLevel + s.Nop1 + " - " + s.Nop2 + where});
+    };
+    const int n = line.SpanCount;
+    for (int k = 1; k <= n; ++k) {
+        const SpanCheck& c = checks[std::size_t(k)];
+        if (c.error == 1) return {1, k, true};
+        if (c.refused) messages.push_back({*c.refused});
+        if (c.seaLevelMissing) {
+            noSeaLevel(k, *c.seaLevelMissing ? " по препятствию №" + std::to_string(*c.seaLevelMissing)
+                                             : std::string(" по замеру в середине пролёта"));
+            return {1, k};
+        }
+    }
+    for (int k = 1; k <= n; ++k) {
+        const SpanCheck& c = checks[std::size_t(k)];
+        if (c.error) return {2, k, true};
+        if (!c.measurement.empty()) {
+            messages.push_back({c.measurement});
+            return {2, k};
+        }
+        if (c.gap) {
+            noSeaLevel(k, *c.gap);
+            return {2, k};
+        }
+    }
+    return {};
+}
+
+// Readies a span for the report: its profile built, the measurement check made (which may
+// switch heights above sea level on); what the checks found is known by then.
+void readySpan(model::TySpan& s, bool twoPointMethod, engine::ProfileAdditions& added) {
+    (void)engine::rebuildGroundProfile(s, twoPointMethod, added);
+    (void)engine::checkMeasurements(twoPointMethod, s);
+}
+
+// The checks of prepareSpans, each span on a copy of its own (on jobs threads), and where
+// they stop with their messages.
+ChecksStop checkSpans(const model::TyLine& line, bool twoPointMethod, int jobs, std::vector<Message>& messages) {
+    std::vector<SpanCheck> checks(std::size_t(line.SpanCount) + 1);
+    model::parallelFor(line.SpanCount, jobs, [&](int i) {
+        checks[std::size_t(i + 1)] = checkSpan(line.Spans[std::size_t(i + 1)], twoPointMethod);
+    });
+    const ChecksStop stop = mergeChecks(line, checks, messages);
+    if (stop.error) throw engine::EngineError("readying span " + std::to_string(stop.span));
+    return stop;
+}
+
 }  // namespace
 
 bool prepareSpans(model::TyLine& line, const engine::CalcContext& ctx, std::vector<engine::ProfileAdditions>& added,
                   std::vector<Message>& messages) {
-    auto noSeaLevel = [&](const model::TySpan& s, const std::string& where) {
-        messages.push_back({kLineNoMidSpanSeaLevel + s.Nop1 + " - " + s.Nop2 + where});
-        return false;
-    };
-    for (int k = 1; k <= line.SpanCount; ++k) {
-        model::TySpan& s = line.Spans[std::size_t(k)];
-        try {
-            auto refused = engine::rebuildGroundProfile(s, ctx.twoPointMethod, added[std::size_t(k)]);
-            if (refused) messages.push_back({*refused});
-        } catch (const engine::SeaLevelMissing& e) {
-            return noSeaLevel(s, e.obstacle ? " по препятствию №" + std::to_string(e.obstacle)
-                                            : std::string(" по замеру в середине пролёта"));
-        }
-    }
-    for (int k = 1; k <= line.SpanCount; ++k) {
-        model::TySpan& s = line.Spans[std::size_t(k)];
-        if (auto msg = engine::checkMeasurements(ctx.twoPointMethod, s); !msg.empty()) {
-            messages.push_back({msg});
-            return false;
-        }
-        // The check may have switched heights above sea level on.
-        if (auto gap = seaLevelGap(s, ctx.twoPointMethod)) return noSeaLevel(s, *gap);
-    }
+    if (checkSpans(line, ctx.twoPointMethod, 0, messages).pass) return false;
+    for (int k = 1; k <= line.SpanCount; ++k)
+        readySpan(line.Spans[std::size_t(k)], ctx.twoPointMethod, added[std::size_t(k)]);
     return true;
 }
 
@@ -125,9 +194,9 @@ SpanFlowResult spanReportFromStoredState(const model::TyLine& line, model::TySpa
 }
 
 LineFlowResult lineChecks(const model::TyLine& line, const Question& ask) {
-    LineFlowResult out;
-    auto stop = [&](std::string text) {
-        out.messages.push_back({std::move(text)});
+    auto stop = [](std::string text) {
+        LineFlowResult out;
+        if (!text.empty()) out.messages.push_back({std::move(text)});
         out.stopped = true;
         return out;
     };
@@ -138,41 +207,80 @@ LineFlowResult lineChecks(const model::TyLine& line, const Question& ask) {
             return stop(kLineNoMidSpanSeaLevel + where + " по замеру в середине пролёта");
         if (int n = engine::firstObstacleWithoutElevation(s); n > 0 && s.UseSea == 1)
             return stop(kLineNoMidSpanSeaLevel + where + " по препятствию №" + std::to_string(n));
-        if (!(s.Frz > 0) && !(ask && ask(std::string(kNoBreakingForceQuestion) + "(пролёт " + where + ")"))) {
-            out.stopped = true;
-            return out;
-        }
+        if (!(s.Frz > 0) && !(ask && ask(std::string(kNoBreakingForceQuestion) + "(пролёт " + where + ")")))
+            return stop({});
     }
-    return out;
+    return {};
 }
 
-LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs,
+LineFlowResult lineCalculation(const model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs,
                                engine::Progress* progress) {
     LineFlowResult checks = lineChecks(line, ask);
     if (checks.stopped) return checks;
     return lineCalculationCore(line, ctx, jobs, progress);
 }
 
-LineFlowResult lineCalculationCore(model::TyLine& line, const engine::CalcContext& ctx, int jobs,
+namespace {
+
+// The spans as prepareSpans leaves them when it stops, their profiles cleaned again: the
+// profiles built up to where it stopped (sorted by distance), the measurement checks made.
+SpanUpdates stoppedSpans(const model::TyLine& line, bool twoPointMethod, ChecksStop stop) {
+    SpanUpdates out(line.Spans.size());
+    for (int k = 1; k <= line.SpanCount && (stop.pass == 2 || k < stop.span); ++k) {
+        const model::TySpan& stored = line.Spans[std::size_t(k)];
+        model::TySpan s = stored;
+        engine::ProfileAdditions added;
+        (void)engine::rebuildGroundProfile(s, twoPointMethod, added);
+        if (stop.pass == 2 && k <= stop.span) (void)engine::checkMeasurements(twoPointMethod, s);
+        engine::removeAutoProfilePoints(s, added);
+        if (!(s == stored)) out[std::size_t(k)] = std::make_unique<model::TySpan>(std::move(s));
+    }
+    return out;
+}
+
+}  // namespace
+
+LineFlowResult lineCalculationCore(const model::TyLine& line, const engine::CalcContext& ctx, int jobs,
                                    engine::Progress* progress) {
     LineFlowResult out;
-    // The points added to each span's profile, taken out again on every way out.
-    std::vector<engine::ProfileAdditions> added(std::size_t(line.SpanCount) + 1);
+    const int n = line.SpanCount;
+    const bool twoPoint = ctx.twoPointMethod;
     try {
-        out.stopped = !prepareSpans(line, ctx, added, out.messages);
-        if (!out.stopped) {
-            out.report = engine::lineResultsReport(line, ctx, refit(ctx), jobs, progress);
-            if (auto notice = engine::undeterminedSpansMessage(line, out.report->undeterminedSpans); !notice.empty())
-                out.messages.push_back({notice, MessageKind::Notice});
+        if (const ChecksStop stop = checkSpans(line, twoPoint, jobs, out.messages); stop.pass) {
+            out.stopped = true;
+            out.updated = stoppedSpans(line, twoPoint, stop);
+            return out;
         }
+        // Each span readied again on the copy the report computes, its profile cleaned afterwards.
+        std::vector<engine::ProfileAdditions> added(std::size_t(n) + 1);
+        out.updated.resize(std::size_t(n) + 1);
+        const engine::SpanHook recompute = refit(ctx);
+        engine::SpanWork work;
+        work.prepare = [&](model::TySpan& s, int k) {
+            readySpan(s, twoPoint, added[std::size_t(k)]);
+            recompute(s);
+        };
+        work.finish = [&](model::TySpan&& s, int k) {
+            engine::removeAutoProfilePoints(s, added[std::size_t(k)]);
+            added[std::size_t(k)] = {};
+            if (!(s == line.Spans[std::size_t(k)]))
+                out.updated[std::size_t(k)] = std::make_unique<model::TySpan>(std::move(s));
+        };
+        out.report = engine::lineResultsReport(line, ctx, work, jobs, progress);
+        if (auto notice = engine::undeterminedSpansMessage(line, out.report->undeterminedSpans); !notice.empty())
+            out.messages.push_back({notice, MessageKind::Notice});
     } catch (const engine::EngineError&) {
         out.messages.push_back({engine::kCalcErrorMessage});
         out.stopped = true;
         out.report.reset();
+        out.updated.clear();
     }
-    for (int k = 1; k <= line.SpanCount; ++k)
-        engine::removeAutoProfilePoints(line.Spans[std::size_t(k)], added[std::size_t(k)]);
     return out;
+}
+
+void applySpanUpdates(model::TyLine& line, SpanUpdates& updates) {
+    for (std::size_t k = 1; k < updates.size() && k < line.Spans.size(); ++k)
+        if (updates[k]) std::swap(line.Spans[k], *updates[k]);
 }
 
 LineWeathersResult lineCalculationAt(const model::TyLine& line, const engine::CalcContext& ctx,

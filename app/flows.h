@@ -2,6 +2,7 @@
 // The calculation commands as the window runs them, without the window: each returns
 // its messages and report; the breaking-force question is asked through a callback.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,10 +44,15 @@ namespace app {
 
 inline constexpr const char* kLineNoMidSpanSeaLevel = "не задан уровень моря в пролёте ";
 
+// Spans a calculation changed, by span number (element 0 unused); null where one did not.
+using SpanUpdates = std::vector<std::unique_ptr<model::TySpan>>;
+
 struct LineFlowResult {
     std::vector<Message> messages;
     std::optional<engine::LineReport> report;
     bool stopped = false;
+    // What the calculation made of the spans it changed (lineCalculationCore).
+    SpanUpdates updated;
 };
 
 // The checks "Расчет ВЛ" makes of every span first, in span order: the heights above sea
@@ -55,13 +61,17 @@ struct LineFlowResult {
 LineFlowResult lineChecks(const model::TyLine& line, const Question& ask);
 // The line calculation itself: the ground-profile upkeep around the measurement checks and
 // the line results report, each span's initial state recomputed before its rows. Spans
-// whose stress is not determined are reported in a Notice after the report. A cancelled
-// report leaves the spans' profiles restored but their initial states may have changed.
-LineFlowResult lineCalculationCore(model::TyLine& line, const engine::CalcContext& ctx, int jobs = 0,
+// whose stress is not determined are reported in a Notice after the report. The line is
+// only read: the spans as the calculation leaves them come back in updated, those that
+// changed (their recomputed initial states; after a check that stopped it, what the checks
+// changed before it stopped). A calculation error or a cancel changes nothing.
+LineFlowResult lineCalculationCore(const model::TyLine& line, const engine::CalcContext& ctx, int jobs = 0,
                                    engine::Progress* progress = nullptr);
 // "Расчет ВЛ" of the toolbar: lineChecks, then lineCalculationCore.
-LineFlowResult lineCalculation(model::TyLine& line, const engine::CalcContext& ctx, const Question& ask, int jobs = 0,
-                               engine::Progress* progress = nullptr);
+LineFlowResult lineCalculation(const model::TyLine& line, const engine::CalcContext& ctx, const Question& ask,
+                               int jobs = 0, engine::Progress* progress = nullptr);
+// Puts the updated spans into line; updates then holds the spans they replaced.
+void applySpanUpdates(model::TyLine& line, SpanUpdates& updates);
 
 // Readies every span of the line for a line calculation, in span order: the ground
 // profile (added: what it added, per span), then the measurement check and the heights

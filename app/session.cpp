@@ -86,6 +86,40 @@ private:
     bool byNumber_;
 };
 
+// Spans of one line replaced each on its own: those not live, by span number (null where
+// the span was not replaced).
+class SpanReplacements : public Command {
+public:
+    SpanReplacements(std::string name, int line, std::vector<std::unique_ptr<model::TySpan>> kept)
+        : Command(std::move(name)), line_(line), kept_(std::move(kept)) {}
+    void swap(Session& s) override {
+        model::TyLine& l = SessionAccess::lines(s).line(line_);
+        for (std::size_t k = 1; k < kept_.size(); ++k)
+            if (kept_[k]) std::swap(l.Spans.at(k), *kept_[k]);
+    }
+    Change change() const override {
+        Change c;
+        c.scope = Change::Spans;
+        c.line = line_;
+        for (std::size_t k = 1; k < kept_.size(); ++k)
+            if (kept_[k]) {
+                if (!c.firstSpan) c.firstSpan = int(k);
+                c.lastSpan = int(k);
+            }
+        return c;
+    }
+    std::size_t bytes() const override {
+        std::size_t n = sizeof(*this) + kept_.size() * sizeof(kept_[0]);
+        for (const auto& s : kept_)
+            if (s) n += spanBytes(*s);
+        return n;
+    }
+
+private:
+    int line_;
+    std::vector<std::unique_ptr<model::TySpan>> kept_;
+};
+
 // A line whose fields or number of spans changed: the fields not live, and the run of
 // spans first.. that the live run of liveCount spans replaced.
 class LineChange : public Command {
@@ -477,6 +511,19 @@ bool Session::editLine(std::string name, int l, const std::function<void(model::
 bool Session::replaceLine(std::string name, int l, model::TyLine&& next) {
     std::swap(set_.line(l), next);
     return recordLine(std::move(name), l, std::move(next));
+}
+
+bool Session::replaceSpans(std::string name, int l, std::vector<std::unique_ptr<model::TySpan>>&& next) {
+    model::TyLine& line = set_.line(l);
+    if (next.size() > line.Spans.size()) throw std::logic_error("replaceSpans: more spans than the line has");
+    bool any = false;
+    for (std::size_t k = 1; k < next.size(); ++k)
+        if (next[k]) {
+            std::swap(line.Spans[k], *next[k]);
+            any = true;
+        }
+    if (!any) return false;
+    return record(std::make_unique<SpanReplacements>(std::move(name), l, std::move(next)));
 }
 
 bool Session::recordLine(std::string name, int l, model::TyLine&& before) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +131,9 @@ public:
     // Line l replaced by next, made from a copy of it (a calculation's result): the same
     // command editLine would record, without copying the line again.
     bool replaceLine(std::string name, int l, model::TyLine&& next);
+    // The spans of line l that next holds (by span number; null: left as it is), each made
+    // from a copy of the span it replaces (a calculation's results); none are copied again.
+    bool replaceSpans(std::string name, int l, std::vector<std::unique_ptr<model::TySpan>>&& next);
     // Lines first..first+count-1 of the network, which edit may replace by any number of
     // lines (add, insert, delete, move; the whole network with first 1 and count LineCount).
     bool editLines(std::string name, int first, int count, const std::function<void(model::LineSet&)>& edit);

@@ -256,7 +256,7 @@ struct SpanPart {
 
 }  // namespace
 
-LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare, int jobs,
+LineReport lineResultsReport(const model::TyLine& line, const CalcContext& ctx, const SpanWork& work, int jobs,
                              Progress* progress) {
     LineReport out;
     const int n = line.SpanCount;
@@ -274,8 +274,8 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
     if (progress) progress->setProgress(0, n);
     model::parallelFor(n, jobs, [&](int i) {
         if (cancelled) return;
-        model::TySpan& s = line.Spans[std::size_t(i + 1)];
-        if (prepare) prepare(s);
+        model::TySpan s = line.Spans[std::size_t(i + 1)];
+        if (work.prepare) work.prepare(s, i + 1);
         SpanPart& part = parts[std::size_t(i)];
         part.rows = spanRows(line, s, i + 1, ctx);
         // The rows are put into words here, on the thread that computed them.
@@ -284,6 +284,7 @@ LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const 
         } catch (const EngineError&) {
             part.unshown = std::current_exception();
         }
+        if (work.finish) work.finish(std::move(s), i + 1);
         const int d = ++done;
         if (progress && std::this_thread::get_id() == caller) {
             progress->setProgress(d, n);

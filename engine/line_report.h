@@ -17,6 +17,14 @@ namespace engine {
 // Recomputes a span's initial state from its measurements before its rows.
 using SpanHook = std::function<void(model::TySpan&)>;
 
+// The line report works on each span as a copy made on the thread that computes it, so the
+// line itself is only read: prepare readies the copy of span k before its rows, finish
+// receives it after them (the caller keeps what it wants of it).
+struct SpanWork {
+    std::function<void(model::TySpan&, int k)> prepare;
+    std::function<void(model::TySpan&&, int k)> finish;
+};
+
 struct LineRow {
     int span = 0, obstacle = 0;
     bool hasObstacle = false;
@@ -62,7 +70,7 @@ struct LineReport {
 std::string undeterminedSpansMessage(const model::TyLine& line, const std::vector<int>& spans);
 
 // jobs: threads to spread the spans over (0: all cores); the text does not depend on it.
-LineReport lineResultsReport(model::TyLine& line, const CalcContext& ctx, const SpanHook& prepare, int jobs = 0,
+LineReport lineResultsReport(const model::TyLine& line, const CalcContext& ctx, const SpanWork& work = {}, int jobs = 0,
                              Progress* progress = nullptr);
 
 // What the line calculation gives at each of several weathers, each span's design weather

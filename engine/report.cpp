@@ -42,6 +42,8 @@ bool isNonFiniteCell(std::string_view cell) {
     while (!cell.empty() && cell.front() == ' ') cell.remove_prefix(1);
     while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
     if (!cell.empty() && (cell.front() == '-' || cell.front() == '+')) cell.remove_prefix(1);
+    // Numbers and the table's texts start otherwise: only these need a closer look.
+    if (cell.empty() || std::string_view("iInN").find(cell.front()) == std::string_view::npos) return false;
     std::string low(cell);
     for (char& c : low) c = char(std::tolower(static_cast<unsigned char>(c)));
     return low == "inf" || low == "nan" || low == "infinity" || low.starts_with("nan(");

@@ -4,6 +4,7 @@
 #include "app/flows.h"
 #include "engine/error.h"
 #include "engine/geometry.h"
+#include "engine/measurements.h"
 #include "fixtures.h"
 #include "model/format.h"
 
@@ -106,9 +107,59 @@ TEST(Flows, LineCalculationLeavesTheUsersProfile) {
     const auto before = line;
     auto res = app::lineCalculation(line, e.ctx, yes);
     ASSERT_TRUE(res.report) << (res.messages.empty() ? "" : res.messages.back().text);
+    app::applySpanUpdates(line, res.updated);
     EXPECT_EQ(line.Spans[1].UseSea, 0);
     EXPECT_EQ(line.Spans[2].UseSea, 1);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(line.Spans[std::size_t(k)].Zem, before.Spans[std::size_t(k)].Zem) << k;
+}
+
+// A calculation its checks stop keeps what they changed before they stopped, as the spans
+// are left in order: the profiles are all built first, then the measurements checked. The
+// line passed in is only read.
+TEST(Flows, LineCalculationStoppedByItsChecks) {
+    Env e;
+    auto base = fixtures::span300();
+    base.Zam[1] = measurement(46218.5, 14);
+    auto switching = base;  // consistent only with the heights above sea level: the check sets them
+    switching.UseSea = 0;
+    switching.Zam[1].Hmid = 24;
+    switching.HseaMid = 110;
+    auto tooHigh = base;  // above the supports whatever the ground: the check's message
+    tooHigh.UseSea = 0;
+    tooHigh.Zam[1].Hmid = 500;
+    auto noHeight = base;  // heights above sea level without one at mid-span: the profile cannot be built
+    noHeight.UseSea = 1;
+    noHeight.HseaMid = 0;
+    struct Case {
+        const char* name;
+        model::TySpan second;
+        std::string message;
+        bool firstSwitched;
+    };
+    const Case cases[] = {
+        {"measurement check", tooHigh, std::string(engine::kCheckMidSpan) + "14 - 15", true},
+        {"profile", noHeight, "не задан уровень моря в пролёте 14 - 15 по замеру в середине пролёта", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line = lineOf(base, 3);
+        line.Spans[1] = switching;
+        line.Spans[1].Nop1 = "12", line.Spans[1].Nop2 = "13";
+        line.Spans[2] = c.second;
+        line.Spans[2].Nop1 = "14", line.Spans[2].Nop2 = "15";
+        const auto before = line;
+        auto res = app::lineCalculationCore(line, e.ctx, 2);
+        EXPECT_TRUE(res.stopped);
+        EXPECT_FALSE(res.report);
+        ASSERT_FALSE(res.messages.empty());
+        EXPECT_EQ(res.messages.back().text, c.message);
+        EXPECT_EQ(line, before);
+        app::applySpanUpdates(line, res.updated);
+        EXPECT_EQ(line.Spans[1].UseSea, c.firstSwitched ? 1 : 0);
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(line.Spans[std::size_t(k)].Zem, before.Spans[std::size_t(k)].Zem) << k;
+        EXPECT_EQ(line.Spans[2], before.Spans[2]);
+        EXPECT_EQ(line.Spans[3], before.Spans[3]);
+    }
 }
 
 TEST(Flows, ObjectsAboveTheConductor) {
@@ -166,6 +217,7 @@ TEST(Flows, SpanWithoutDeterminedStress) {
     auto res = app::lineCalculation(line, e.ctx, yes);
     ASSERT_TRUE(res.report);
     EXPECT_FALSE(res.stopped);
+    app::applySpanUpdates(line, res.updated);
     ASSERT_FALSE(res.messages.empty());
     EXPECT_EQ(res.messages.back().kind, app::MessageKind::Notice);
     EXPECT_EQ(res.messages.back().text, "Некорректные пролёты, напряжение отрицательное: 12 - 13, 16 - 17");
@@ -249,7 +301,8 @@ TEST(Flows, SeaLevelIsCheckedWheneverTheProfileUsesIt) {
     EXPECT_EQ(span.Zem, s.Zem);
 
     const auto before = line;
-    const auto lineRes = app::lineCalculation(line, e.ctx, yes);
+    auto lineRes = app::lineCalculation(line, e.ctx, yes);
+    app::applySpanUpdates(line, lineRes.updated);
     EXPECT_TRUE(lineRes.stopped);
     EXPECT_FALSE(lineRes.report);
     ASSERT_FALSE(lineRes.messages.empty());

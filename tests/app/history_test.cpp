@@ -24,6 +24,16 @@ using testutil::ScriptedAsker;
 
 namespace {
 
+// Runs the work in place but says it does not, as the window's worker: the command then
+// computes on a copy of the line.
+class CopyingWorker : public app::Worker {
+public:
+    bool run(const std::function<void(engine::Progress&)>& work) override { return in_.run(work); }
+
+private:
+    app::InPlaceWorker in_;
+};
+
 struct Env {
     testutil::TempDir data, lines;
     app::Session s{data.path, data.path};
@@ -107,6 +117,11 @@ TEST(History, EveryKindOfEditIsOneCommandThatUndoesExactly) {
         {"Полный расчёт", Change::Spans, [](Env& e) { app::fullCalculation(e.s, e.worker, 1); }},
         // Every span changes: the command keeps the former span list whole.
         {"Расчёт ВЛ 1", Change::Spans, [](Env& e) { app::calculateLine(e.s, e.asker, e.worker, 1); }},
+        {"Расчёт ВЛ 1", Change::Spans,
+         [](Env& e) {
+             CopyingWorker w;
+             app::calculateLine(e.s, e.asker, w, 1);
+         }},
         // A line replaced by a changed copy, in one span and in every span.
         {"Пролёт заменён", Change::Spans,
          [](Env& e) {
@@ -144,4 +159,23 @@ TEST(History, EveryKindOfEditIsOneCommandThatUndoesExactly) {
         while (e.s.history().canRedo()) ASSERT_TRUE(e.s.redo());
         EXPECT_EQ(e.bytes(), after);
     }
+}
+
+// The line calculation reads the line itself where nothing can change it meanwhile, and a
+// copy where the window stays editable: the same report, spans and history either way, and
+// a second calculation of the same line changes nothing.
+TEST(History, LineCalculationInPlaceAndOnACopyAgree) {
+    Env inPlace, copied;
+    CopyingWorker w;
+    const auto a = app::calculateLine(inPlace.s, inPlace.asker, inPlace.worker, 2);
+    const auto b = app::calculateLine(copied.s, copied.asker, w, 2);
+    ASSERT_TRUE(a.report && b.report);
+    EXPECT_EQ(a.report->report.text(), b.report->report.text());
+    EXPECT_EQ(inPlace.bytes(), copied.bytes());
+    EXPECT_EQ(inPlace.s.history().size(), 1u);
+    EXPECT_EQ(copied.s.history().size(), 1u);
+    const auto after = inPlace.bytes();
+    ASSERT_TRUE(app::calculateLine(inPlace.s, inPlace.asker, inPlace.worker, 2).report);
+    EXPECT_EQ(inPlace.s.history().size(), 1u);
+    EXPECT_EQ(inPlace.bytes(), after);
 }

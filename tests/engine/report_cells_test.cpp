@@ -42,7 +42,7 @@ TEST(ReportCells, ASagPastTheColumnsShowsAsHashesInTheTables) {
     auto& s = e.line.Spans[1];
     s.Lpr = 2000;  // at 0.5 kG/mm² the conductor hangs kilometres below the ground
     s.Si = 0.5f;
-    auto rep = lineResultsReport(e.line, e.ctx, nullptr, 1);
+    auto rep = lineResultsReport(e.line, e.ctx, {}, 1);
     EXPECT_FALSE(reportCellProblem(rep.report));
     EXPECT_NE(rep.report.lines[7].text.find("|######|  ######  |######|"), std::string::npos)
         << rep.report.lines[7].text;
