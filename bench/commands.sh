@@ -28,6 +28,12 @@ print(f'{sys.argv[5]:<34} {two:5.2f} s on two cores, {one:5.2f} s on one: {one/t
 }
 cd "$tmp"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# What every command pays first: the program started and ended (best of 20).
+python3 -c "import subprocess, sys, time
+def once():
+    t = time.perf_counter(); subprocess.run([sys.argv[1], '--version'], stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - t
+print(f'start-up (ksr --version)           {min(once() for _ in range(20)) * 1000:5.1f} ms')" "$build/ksr"
 run "line-report, 2550 spans" line.ksr line-report line.ksr --line 1
 run "curves, 2550 spans" line.ksr curves line.ksr --line 1
 run "export, 2550 spans" line.ksr export line.ksr --line 1 --out "$tmp/line.xlsx"

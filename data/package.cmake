@@ -1,6 +1,6 @@
 # The Debian package of the three programs: cpack -G DEB in a build folder, or
 # scripts/package.sh. Its dependencies are those of the libraries the programs link
-# (dpkg-shlibdeps).
+# (dpkg-shlibdeps) and of those they open when first used.
 set(CPACK_GENERATOR DEB)
 # cpack installs what is built without building everything first (the tests and benchmarks
 # are not packaged); scripts/package.sh builds the targets the package takes.
@@ -14,6 +14,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KSR_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The workbook libraries are opened when first used, so dpkg-shlibdeps does not see them.
+get_property(lazy GLOBAL PROPERTY KSR_LAZY_PACKAGES)
+list(REMOVE_DUPLICATES lazy)
+list(JOIN lazy ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Qt's own dialogs in the user's language; the exported workbooks opened in the desktop's program.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "permissible currents and regimes of overhead power lines")
