@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The parallel commands a user waits for, whole: wall time (best of 3) and peak resident
+# The parallel commands a user waits for, whole: wall time (best of 5) and peak resident
 # memory on two cores, the wall time on one (taskset), and their ratio. The networks are
 # made from the demo line: one line of 2550 spans and 100 lines of 300 spans.
 #   bench/commands.sh [BUILD_DIR]
@@ -9,22 +9,26 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 demo="$build/demo/ВЛ 110 кВ Северная - Заречная.ksr"
 "$build/bench/ksr_make_network" "$demo" "$tmp/line.ksr" 1 2550
 "$build/bench/ksr_make_network" "$demo" "$tmp/net.ksr" 100 300
-best() {  # cpus, command...: best wall of 3 and the peak resident KB of the last
-  local cpus=$1 w=999 k=0; shift
-  for run in 1 2 3; do
-    taskset -c "$cpus" /usr/bin/time -f "%e %M" -o "$tmp/time" "$@" >/dev/null 2>&1
-    read -r wall kb <"$tmp/time"
-    w=$(python3 -c "print(min($w, $wall))"); k=$kb
-  done
-  echo "$w $k"
-}
-run() {  # name, input, command arguments...
-  local name=$1 input=$2; shift 2
-  read -r two kb < <(best 0,1 "$build/ksr" "$@" --data "$build")
-  read -r one _ < <(best 0 "$build/ksr" "$@" --data "$build")
-  python3 -c "import sys; two,one,kb,size=float(sys.argv[1]),float(sys.argv[2]),int(sys.argv[3]),int(sys.argv[4]); \
-print(f'{sys.argv[5]:<34} {two:5.2f} s on two cores, {one:5.2f} s on one: {one/two:.2f} x; peak {kb/1024:.0f} MB = {kb*1024/size:.2f} x the file')" \
-    "$two" "$one" "$kb" "$(stat -c %s "$input")" "$name"
+# name, input, command arguments...: five runs on two cores and on one, taken in turn so
+# that both see the same load; the best wall time of each (to the millisecond), their
+# ratio, and the peak resident memory.
+run() {
+  python3 - "$@" <<'PY'
+import os, subprocess, sys, time
+name, size, argv = sys.argv[1], os.path.getsize(sys.argv[2]), sys.argv[3:]
+def once(cpus):
+    t = time.perf_counter()
+    p = subprocess.Popen(["taskset", "-c", cpus] + argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    if status != 0: sys.exit(f"{name}: the command failed")
+    return time.perf_counter() - t, usage.ru_maxrss
+two, one, kb = 1e9, 1e9, 0
+for _ in range(5):
+    w, k = once("0,1"); two, kb = min(two, w), max(kb, k)
+    one = min(one, once("0")[0])
+print(f"{name:<34} {two:6.3f} s on two cores, {one:6.3f} s on one: {one / two:.2f} x; "
+      f"peak {kb / 1024:.0f} MB = {kb * 1024 / size:.2f} x the file")
+PY
 }
 cd "$tmp"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -34,9 +38,9 @@ def once():
     t = time.perf_counter(); subprocess.run([sys.argv[1], '--version'], stdout=subprocess.DEVNULL, check=True)
     return time.perf_counter() - t
 print(f'start-up (ksr --version)           {min(once() for _ in range(20)) * 1000:5.1f} ms')" "$build/ksr"
-run "line-report, 2550 spans" line.ksr line-report line.ksr --line 1
-run "curves, 2550 spans" line.ksr curves line.ksr --line 1
-run "export, 2550 spans" line.ksr export line.ksr --line 1 --out "$tmp/line.xlsx"
-run "temp-report --all, 100 x 300" net.ksr temp-report net.ksr --all --out "$tmp/ksrras.txt"
-run "export --all, 100 x 300" net.ksr export net.ksr --all --out "$tmp/all.xlsx"
+run "line-report, 2550 spans" line.ksr "$build/ksr" line-report line.ksr --line 1 --data "$build"
+run "curves, 2550 spans" line.ksr "$build/ksr" curves line.ksr --line 1 --data "$build"
+run "export, 2550 spans" line.ksr "$build/ksr" export line.ksr --line 1 --out "$tmp/line.xlsx" --data "$build"
+run "temp-report --all, 100 x 300" net.ksr "$build/ksr" temp-report net.ksr --all --out "$tmp/ksrras.txt" --data "$build"
+run "export --all, 100 x 300" net.ksr "$build/ksr" export net.ksr --all --out "$tmp/all.xlsx" --data "$build"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
