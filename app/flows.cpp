@@ -222,18 +222,26 @@ LineFlowResult lineCalculation(const model::TyLine& line, const engine::CalcCont
 
 namespace {
 
-// The spans as prepareSpans leaves them when it stops, their profiles cleaned again: the
-// profiles built up to where it stopped (sorted by distance), the measurement checks made.
+// Span k as a calculation leaves it, its profile cleaned again: kept in out when it differs
+// from the line's.
+void keepIfChanged(SpanUpdates& out, const model::TyLine& line, int k, model::TySpan&& s,
+                   const engine::ProfileAdditions& added) {
+    engine::removeAutoProfilePoints(s, added);
+    if (!(s == line.Spans[std::size_t(k)])) out[std::size_t(k)] = std::make_unique<model::TySpan>(std::move(s));
+}
+
+// The spans as prepareSpans leaves them when it stops: the profiles built up to where it
+// stopped (sorted by distance), the measurement checks made.
 SpanUpdates stoppedSpans(const model::TyLine& line, bool twoPointMethod, ChecksStop stop) {
     SpanUpdates out(line.Spans.size());
     for (int k = 1; k <= line.SpanCount && (stop.pass == 2 || k < stop.span); ++k) {
-        const model::TySpan& stored = line.Spans[std::size_t(k)];
-        model::TySpan s = stored;
+        model::TySpan s = line.Spans[std::size_t(k)];
         engine::ProfileAdditions added;
-        (void)engine::rebuildGroundProfile(s, twoPointMethod, added);
-        if (stop.pass == 2 && k <= stop.span) (void)engine::checkMeasurements(twoPointMethod, s);
-        engine::removeAutoProfilePoints(s, added);
-        if (!(s == stored)) out[std::size_t(k)] = std::make_unique<model::TySpan>(std::move(s));
+        if (stop.pass == 2 && k <= stop.span)
+            readySpan(s, twoPointMethod, added);
+        else
+            (void)engine::rebuildGroundProfile(s, twoPointMethod, added);
+        keepIfChanged(out, line, k, std::move(s), added);
     }
     return out;
 }
@@ -261,10 +269,8 @@ LineFlowResult lineCalculationCore(const model::TyLine& line, const engine::Calc
             recompute(s);
         };
         work.finish = [&](model::TySpan&& s, int k) {
-            engine::removeAutoProfilePoints(s, added[std::size_t(k)]);
+            keepIfChanged(out.updated, line, k, std::move(s), added[std::size_t(k)]);
             added[std::size_t(k)] = {};
-            if (!(s == line.Spans[std::size_t(k)]))
-                out.updated[std::size_t(k)] = std::make_unique<model::TySpan>(std::move(s));
         };
         out.report = engine::lineResultsReport(line, ctx, work, jobs, progress);
         if (auto notice = engine::undeterminedSpansMessage(line, out.report->undeterminedSpans); !notice.empty())

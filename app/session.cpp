@@ -514,16 +514,12 @@ bool Session::replaceLine(std::string name, int l, model::TyLine&& next) {
 }
 
 bool Session::replaceSpans(std::string name, int l, std::vector<std::unique_ptr<model::TySpan>>&& next) {
-    model::TyLine& line = set_.line(l);
-    if (next.size() > line.Spans.size()) throw std::logic_error("replaceSpans: more spans than the line has");
-    bool any = false;
-    for (std::size_t k = 1; k < next.size(); ++k)
-        if (next[k]) {
-            std::swap(line.Spans[k], *next[k]);
-            any = true;
-        }
-    if (!any) return false;
-    return record(std::make_unique<SpanReplacements>(std::move(name), l, std::move(next)));
+    if (next.size() > set_.line(l).Spans.size()) throw std::logic_error("replaceSpans: more spans than the line has");
+    if (std::none_of(next.begin(), next.end(), [](const auto& s) { return bool(s); })) return false;
+    // The command holds the new spans until its swap puts them in and keeps the former ones.
+    auto c = std::make_unique<SpanReplacements>(std::move(name), l, std::move(next));
+    c->swap(*this);
+    return record(std::move(c));
 }
 
 bool Session::recordLine(std::string name, int l, model::TyLine&& before) {
