@@ -153,7 +153,7 @@ LineCalculation calculateLine(Session& s, Asker& asker, Worker& worker, int jobs
     // The spans' recomputed initial states stay, as after any calculation.
     const std::string name = "Расчёт ВЛ " + lineName(*line, s.set.CurLine);
     if (copy) {
-        applySpanUpdates(*copy, result.updated);
+        model::applySpanUpdates(copy->Spans, result.updated);
         s.replaceLine(name, s.set.CurLine, std::move(*copy));
     } else {
         s.replaceSpans(name, s.set.CurLine, std::move(result.updated));

@@ -224,16 +224,16 @@ namespace {
 
 // Span k as a calculation leaves it, its profile cleaned again: kept in out when it differs
 // from the line's.
-void keepIfChanged(SpanUpdates& out, const model::TyLine& line, int k, model::TySpan&& s,
+void keepIfChanged(model::SpanUpdates& out, const model::TyLine& line, int k, model::TySpan&& s,
                    const engine::ProfileAdditions& added) {
     engine::removeAutoProfilePoints(s, added);
-    if (!(s == line.Spans[std::size_t(k)])) out[std::size_t(k)] = std::make_unique<model::TySpan>(std::move(s));
+    if (!(s == line.Spans[std::size_t(k)])) out.put(std::size_t(k), std::move(s));
 }
 
 // The spans as prepareSpans leaves them when it stops: the profiles built up to where it
 // stopped (sorted by distance), the measurement checks made.
-SpanUpdates stoppedSpans(const model::TyLine& line, bool twoPointMethod, ChecksStop stop) {
-    SpanUpdates out(line.Spans.size());
+model::SpanUpdates stoppedSpans(const model::TyLine& line, bool twoPointMethod, ChecksStop stop) {
+    model::SpanUpdates out(line.Spans.size());
     for (int k = 1; k <= line.SpanCount && (stop.pass == 2 || k < stop.span); ++k) {
         model::TySpan s = line.Spans[std::size_t(k)];
         engine::ProfileAdditions added;
@@ -261,7 +261,7 @@ LineFlowResult lineCalculationCore(const model::TyLine& line, const engine::Calc
         }
         // Each span readied again on the copy the report computes, its profile cleaned afterwards.
         std::vector<engine::ProfileAdditions> added(std::size_t(n) + 1);
-        out.updated.resize(std::size_t(n) + 1);
+        out.updated = model::SpanUpdates(std::size_t(n) + 1);
         const engine::SpanHook recompute = refit(ctx);
         engine::SpanWork work;
         work.prepare = [&](model::TySpan& s, int k) {
@@ -279,14 +279,9 @@ LineFlowResult lineCalculationCore(const model::TyLine& line, const engine::Calc
         out.messages.push_back({engine::kCalcErrorMessage});
         out.stopped = true;
         out.report.reset();
-        out.updated.clear();
+        out.updated = {};
     }
     return out;
-}
-
-void applySpanUpdates(model::TyLine& line, SpanUpdates& updates) {
-    for (std::size_t k = 1; k < updates.size() && k < line.Spans.size(); ++k)
-        if (updates[k]) std::swap(line.Spans[k], *updates[k]);
 }
 
 LineWeathersResult lineCalculationAt(const model::TyLine& line, const engine::CalcContext& ctx,

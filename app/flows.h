@@ -11,6 +11,7 @@
 #include "engine/context.h"
 #include "engine/span_report.h"
 #include "model/records.h"
+#include "model/span_updates.h"
 
 namespace app {
 
@@ -44,15 +45,12 @@ namespace app {
 
 inline constexpr const char* kLineNoMidSpanSeaLevel = "не задан уровень моря в пролёте ";
 
-// Spans a calculation changed, by span number (element 0 unused); null where one did not.
-using SpanUpdates = std::vector<std::unique_ptr<model::TySpan>>;
-
 struct LineFlowResult {
     std::vector<Message> messages;
     std::optional<engine::LineReport> report;
     bool stopped = false;
     // What the calculation made of the spans it changed (lineCalculationCore).
-    SpanUpdates updated;
+    model::SpanUpdates updated;
 };
 
 // The checks "Расчет ВЛ" makes of every span first, in span order: the heights above sea
@@ -70,8 +68,6 @@ LineFlowResult lineCalculationCore(const model::TyLine& line, const engine::Calc
 // "Расчет ВЛ" of the toolbar: lineChecks, then lineCalculationCore.
 LineFlowResult lineCalculation(const model::TyLine& line, const engine::CalcContext& ctx, const Question& ask,
                                int jobs = 0, engine::Progress* progress = nullptr);
-// Puts the updated spans into line; updates then holds the spans they replaced.
-void applySpanUpdates(model::TyLine& line, SpanUpdates& updates);
 
 // Readies every span of the line for a line calculation, in span order: the ground
 // profile (added: what it added, per span), then the measurement check and the heights

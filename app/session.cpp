@@ -56,7 +56,7 @@ void clampNavigation(model::LineSet& set) {
 // each of ks, or (byNumber) the line's whole former span list, when most of them changed.
 class SpanChanges : public Command {
 public:
-    SpanChanges(std::string name, int line, std::vector<int> ks, std::vector<model::TySpan> kept, bool byNumber = false)
+    SpanChanges(std::string name, int line, std::vector<int> ks, model::SpanList kept, bool byNumber = false)
         : Command(std::move(name)), line_(line), ks_(std::move(ks)), kept_(std::move(kept)), byNumber_(byNumber) {}
     void swap(Session& s) override {
         model::TyLine& l = SessionAccess::lines(s).line(line_);
@@ -82,42 +82,38 @@ public:
 private:
     int line_;
     std::vector<int> ks_;  // ascending
-    std::vector<model::TySpan> kept_;
+    model::SpanList kept_;
     bool byNumber_;
 };
 
-// Spans of one line replaced each on its own: those not live, by span number (null where
-// the span was not replaced).
+// Spans of one line replaced each on its own: those not live, by span number.
 class SpanReplacements : public Command {
 public:
-    SpanReplacements(std::string name, int line, std::vector<std::unique_ptr<model::TySpan>> kept)
+    SpanReplacements(std::string name, int line, model::SpanUpdates kept)
         : Command(std::move(name)), line_(line), kept_(std::move(kept)) {}
-    void swap(Session& s) override {
-        model::TyLine& l = SessionAccess::lines(s).line(line_);
-        for (std::size_t k = 1; k < kept_.size(); ++k)
-            if (kept_[k]) std::swap(l.Spans.at(k), *kept_[k]);
-    }
+    void swap(Session& s) override { model::applySpanUpdates(SessionAccess::lines(s).line(line_).Spans, kept_); }
     Change change() const override {
         Change c;
         c.scope = Change::Spans;
         c.line = line_;
         for (std::size_t k = 1; k < kept_.size(); ++k)
-            if (kept_[k]) {
+            if (kept_.has(k)) {
                 if (!c.firstSpan) c.firstSpan = int(k);
                 c.lastSpan = int(k);
             }
         return c;
     }
     std::size_t bytes() const override {
-        std::size_t n = sizeof(*this) + kept_.size() * sizeof(kept_[0]);
-        for (const auto& s : kept_)
-            if (s) n += spanBytes(*s);
+        // The block holds a place for every span of the line.
+        std::size_t n = sizeof(*this) + kept_.size() * sizeof(std::optional<model::TySpan>);
+        for (std::size_t k = 1; k < kept_.size(); ++k)
+            if (kept_.has(k)) n += spanBytes(kept_[k]) - sizeof(model::TySpan);
         return n;
     }
 
 private:
     int line_;
-    std::vector<std::unique_ptr<model::TySpan>> kept_;
+    model::SpanUpdates kept_;
 };
 
 // A line whose fields or number of spans changed: the fields not live, and the run of
@@ -462,8 +458,7 @@ bool Session::editSpan(std::string name, int l, int k, const std::function<void(
         throw;
     }
     if (live == before) return false;
-    auto c = std::make_unique<SpanChanges>(std::move(name), l, std::vector<int>{k},
-                                           std::vector<model::TySpan>{std::move(before)});
+    auto c = std::make_unique<SpanChanges>(std::move(name), l, std::vector<int>{k}, model::SpanList{std::move(before)});
     c->mergeKey = std::move(mergeKey);
     return record(std::move(c));
 }
@@ -484,7 +479,7 @@ bool Session::editSpans(std::string name, int l, const std::vector<int>& ks,
         throw;
     }
     std::vector<int> changed;
-    std::vector<model::TySpan> kept;
+    model::SpanList kept;
     for (std::size_t i = 0; i < sorted.size(); ++i)
         if (!(line.Spans[std::size_t(sorted[i])] == before[i])) {
             changed.push_back(sorted[i]);
@@ -513,9 +508,9 @@ bool Session::replaceLine(std::string name, int l, model::TyLine&& next) {
     return recordLine(std::move(name), l, std::move(next));
 }
 
-bool Session::replaceSpans(std::string name, int l, std::vector<std::unique_ptr<model::TySpan>>&& next) {
+bool Session::replaceSpans(std::string name, int l, model::SpanUpdates&& next) {
     if (next.size() > set_.line(l).Spans.size()) throw std::logic_error("replaceSpans: more spans than the line has");
-    if (std::none_of(next.begin(), next.end(), [](const auto& s) { return bool(s); })) return false;
+    if (!next.any()) return false;
     // The command holds the new spans until its swap puts them in and keeps the former ones.
     auto c = std::make_unique<SpanReplacements>(std::move(name), l, std::move(next));
     c->swap(*this);
@@ -536,7 +531,7 @@ bool Session::recordLine(std::string name, int l, model::TyLine&& before) {
     std::unique_ptr<Command> c;
     if (a.size() == b.size()) {
         std::vector<int> ks;
-        std::vector<model::TySpan> kept;
+        model::SpanList kept;
         for (std::size_t k = 1; k < a.size(); ++k)
             if (!(a[k] == b[k])) ks.push_back(int(k));
         if (ks.empty() && !fields) return false;

@@ -16,6 +16,7 @@
 #include "model/config.h"
 #include "model/files.h"
 #include "model/line_set.h"
+#include "model/span_updates.h"
 
 namespace app {
 
@@ -133,7 +134,7 @@ public:
     bool replaceLine(std::string name, int l, model::TyLine&& next);
     // The spans of line l that next holds (by span number; null: left as it is), each made
     // from a copy of the span it replaces (a calculation's results); none are copied again.
-    bool replaceSpans(std::string name, int l, std::vector<std::unique_ptr<model::TySpan>>&& next);
+    bool replaceSpans(std::string name, int l, model::SpanUpdates&& next);
     // Lines first..first+count-1 of the network, which edit may replace by any number of
     // lines (add, insert, delete, move; the whole network with first 1 and count LineCount).
     bool editLines(std::string name, int first, int count, const std::function<void(model::LineSet&)>& edit);

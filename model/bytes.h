@@ -35,7 +35,7 @@ public:
     // through a buffer of kStreamBuffer bytes (or size, when less), so no second copy of a
     // large file is held.
     ByteReader(ByteSource& source, std::uint64_t size, std::string file);
-    static constexpr std::size_t kStreamBuffer = std::size_t(1) << 20;
+    static constexpr std::size_t kStreamBuffer = std::size_t(1) << 16;
 
     // Where the next fields belong ("line 3, span 17"); goes into error messages.
     void setContext(std::string where) {

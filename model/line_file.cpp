@@ -1,7 +1,5 @@
 #include "model/line_file.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -21,23 +19,6 @@ namespace {
 // Where SpanCount lies in a line's header.
 constexpr std::uint64_t kSpanCountAt = 73;
 
-// Maps the pages of a fresh block of memory at once, before it is filled: one call instead
-// of a page fault for every 4 KB, which is most of what reading a large line costs. A
-// kernel that cannot leaves them to be mapped as they are touched.
-void mapPages(const void* begin, const void* end) {
-#ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t kPage = 4096;
-    const auto from = (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
-    const auto to = reinterpret_cast<std::uintptr_t>(end) & ~(kPage - 1);
-    if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)begin, (void)end;
-#endif
-}
-
-// A line's spans are worth mapping at once from this size on.
-constexpr std::size_t kMappedSpanBytes = std::size_t(1) << 18;
-
 // One line block, r at its start: the header, the spans, the tail.
 void readLine(ByteReader& r, TyLine& l, int li, bool fixedSlots) {
     r.setContext(li, 0);
@@ -53,8 +34,6 @@ void readLine(ByteReader& r, TyLine& l, int li, bool fixedSlots) {
     // Each span is made where it stays and read while it is at hand, so the memory of
     // a large file is written once.
     l.Spans.reserve(std::size_t(l.SpanCount) + 1);
-    if (l.Spans.capacity() * sizeof(TySpan) >= kMappedSpanBytes)
-        mapPages(l.Spans.data(), l.Spans.data() + l.Spans.capacity());
     l.Spans.emplace_back();
     for (int si = 1; si <= l.SpanCount; ++si) {
         r.setContext(li, si);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/arr.h"
+#include "model/bulk_memory.h"
 
 namespace model {
 
@@ -149,6 +150,9 @@ struct TySpan {
     bool operator==(const TySpan&) const = default;
 };
 
+// A line's spans, held as one block (see bulk_memory.h).
+using SpanList = std::vector<TySpan, BulkAllocator<TySpan>>;
+
 // A line between two substations with the terminal equipment at both ends.
 struct TyLine {
     std::string NameFrom, NameTo;       // names of the first and second end (substations), at most 25 characters
@@ -159,7 +163,7 @@ struct TyLine {
     float CableDDTN = 0;                // long-term permissible current of the cable insert, A
     float CableADTN = 0;                // emergency permissible current of the cable insert, A
     std::int32_t SpanCount = 0;         // spans, 1..2550
-    std::vector<TySpan> Spans;          // SpanCount + 1 elements, element 0 unused
+    SpanList Spans;                     // SpanCount + 1 elements, element 0 unused
     TyKO Switch1, Switch2;              // switches at the first and second end
     TyKO Disconnector1, Disconnector2;  // disconnectors
     TyKO Minelayer1, Minelayer2;        // line traps

@@ -107,7 +107,7 @@ TEST(Flows, LineCalculationLeavesTheUsersProfile) {
     const auto before = line;
     auto res = app::lineCalculation(line, e.ctx, yes);
     ASSERT_TRUE(res.report) << (res.messages.empty() ? "" : res.messages.back().text);
-    app::applySpanUpdates(line, res.updated);
+    model::applySpanUpdates(line.Spans, res.updated);
     EXPECT_EQ(line.Spans[1].UseSea, 0);
     EXPECT_EQ(line.Spans[2].UseSea, 1);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(line.Spans[std::size_t(k)].Zem, before.Spans[std::size_t(k)].Zem) << k;
@@ -154,7 +154,7 @@ TEST(Flows, LineCalculationStoppedByItsChecks) {
         ASSERT_FALSE(res.messages.empty());
         EXPECT_EQ(res.messages.back().text, c.message);
         EXPECT_EQ(line, before);
-        app::applySpanUpdates(line, res.updated);
+        model::applySpanUpdates(line.Spans, res.updated);
         EXPECT_EQ(line.Spans[1].UseSea, c.firstSwitched ? 1 : 0);
         for (int k = 1; k <= 3; ++k) EXPECT_EQ(line.Spans[std::size_t(k)].Zem, before.Spans[std::size_t(k)].Zem) << k;
         EXPECT_EQ(line.Spans[2], before.Spans[2]);
@@ -217,7 +217,7 @@ TEST(Flows, SpanWithoutDeterminedStress) {
     auto res = app::lineCalculation(line, e.ctx, yes);
     ASSERT_TRUE(res.report);
     EXPECT_FALSE(res.stopped);
-    app::applySpanUpdates(line, res.updated);
+    model::applySpanUpdates(line.Spans, res.updated);
     ASSERT_FALSE(res.messages.empty());
     EXPECT_EQ(res.messages.back().kind, app::MessageKind::Notice);
     EXPECT_EQ(res.messages.back().text, "Некорректные пролёты, напряжение отрицательное: 12 - 13, 16 - 17");
@@ -302,7 +302,7 @@ TEST(Flows, SeaLevelIsCheckedWheneverTheProfileUsesIt) {
 
     const auto before = line;
     auto lineRes = app::lineCalculation(line, e.ctx, yes);
-    app::applySpanUpdates(line, lineRes.updated);
+    model::applySpanUpdates(line.Spans, lineRes.updated);
     EXPECT_TRUE(lineRes.stopped);
     EXPECT_FALSE(lineRes.report);
     ASSERT_FALSE(lineRes.messages.empty());

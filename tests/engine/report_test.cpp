@@ -340,12 +340,12 @@ TEST(Flows, LineChecksNameTheSpan) {
     line.Spans[1].Zam[1].Hmid = 30;
     res = app::lineCalculation(line, e.ctx, {});
     EXPECT_FALSE(res.report.has_value());
-    app::applySpanUpdates(line, res.updated);
+    model::applySpanUpdates(line.Spans, res.updated);
     EXPECT_EQ(line.Spans[2].Zem, profile);
     line.Spans[1].Zam[1].Hmid = 14;
     res = app::lineCalculation(line, e.ctx, {});
     ASSERT_TRUE(res.report.has_value());
     EXPECT_EQ(res.report->rows.size(), 4u);
-    app::applySpanUpdates(line, res.updated);
+    model::applySpanUpdates(line.Spans, res.updated);
     EXPECT_EQ(line.Spans[2].Zem, profile);
 }
