@@ -1,9 +1,9 @@
 #pragma once
 // Storage for the large arrays of spans. A line of 2550 spans is 4 MB; mapped page by page
 // as it is first written, its memory costs more than reading the file or comparing every
-// span (a page fault each 4 KB). Blocks of kBulkBytes and more are mapped by themselves,
-// at once, and from 2 MB on aligned so that the kernel can back them with 2 MB pages;
-// smaller ones come from the heap as usual.
+// span (a page fault each 4 KB). Blocks of kBulkBytes and more have their pages mapped at
+// once when they are made; from 2 MB on they are mapped by themselves, aligned so that the
+// kernel can back them with 2 MB pages. Smaller ones come from the heap as usual.
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -12,8 +12,8 @@ namespace model {
 
 inline constexpr std::size_t kBulkBytes = std::size_t(1) << 18;
 
-// bytes of memory aligned for any object, its pages mapped; std::bad_alloc when there is
-// none. freeBulk takes the same byte count back.
+// bytes of memory aligned for any object; std::bad_alloc when there is none. freeBulk
+// takes the same byte count back.
 void* allocateBulk(std::size_t bytes);
 void freeBulk(void* p, std::size_t bytes) noexcept;
 
