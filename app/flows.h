@@ -2,7 +2,6 @@
 // The calculation commands as the window runs them, without the window: each returns
 // its messages and report; the breaking-force question is asked through a callback.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>

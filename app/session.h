@@ -132,8 +132,9 @@ public:
     // Line l replaced by next, made from a copy of it (a calculation's result): the same
     // command editLine would record, without copying the line again.
     bool replaceLine(std::string name, int l, model::TyLine&& next);
-    // The spans of line l that next holds (by span number; null: left as it is), each made
-    // from a copy of the span it replaces (a calculation's results); none are copied again.
+    // The spans of line l that next holds (by span number; a number it holds none of is
+    // left as it is), each made from a copy of the span it replaces (a calculation's
+    // results); none are copied again, and next's block keeps the replaced spans.
     bool replaceSpans(std::string name, int l, model::SpanUpdates&& next);
     // Lines first..first+count-1 of the network, which edit may replace by any number of
     // lines (add, insert, delete, move; the whole network with first 1 and count LineCount).
