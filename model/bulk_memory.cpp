@@ -12,6 +12,15 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 std::size_t pagesOf(std::size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); }
 
+// A mapped block's length: whole 2 MB pages when that wastes little, since the part of a
+// block past its last whole 2 MB page gets small pages, each costly the first time it is
+// written on these machines.
+std::size_t mappedLength(std::size_t bytes) {
+    const std::size_t pages = pagesOf(bytes);
+    const std::size_t huge = (pages + kHugePage - 1) & ~(kHugePage - 1);
+    return huge >= pages && huge - pages <= pages / 16 ? huge : pages;
+}
+
 // The block is about to be written whole: its pages are mapped in one call rather than one
 // fault at a time (pages already mapped stay as they are). Where the call is unknown, the
 // faults map them as before.
@@ -37,7 +46,7 @@ void* allocateBulk(std::size_t bytes) {
         return p;
     }
     // More is mapped than asked for and cut down to an aligned start.
-    const std::size_t length = pagesOf(bytes), slack = kHugePage - kPage;
+    const std::size_t length = mappedLength(bytes), slack = kHugePage - kPage;
     if (length < bytes || length + slack < length) throw std::bad_alloc();
     void* raw = ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -58,7 +67,7 @@ void freeBulk(void* p, std::size_t bytes) noexcept {
     if (bytes < kHugePage)
         ::operator delete(p);
     else
-        ::munmap(p, pagesOf(bytes));
+        ::munmap(p, mappedLength(bytes));
 }
 
 }  // namespace model

@@ -19,8 +19,9 @@ namespace {
 // Where SpanCount lies in a line's header.
 constexpr std::uint64_t kSpanCountAt = 73;
 
-// One line block, r at its start: the header, the spans, the tail.
-void readLine(ByteReader& r, TyLine& l, int li, bool fixedSlots) {
+// A line's header, r at the start of its block, with the span count checked against the
+// bytes left.
+void readLineStart(ByteReader& r, TyLine& l, int li) {
     r.setContext(li, 0);
     const std::size_t lineStart = r.offset();
     readLineHeader(r, l);
@@ -31,6 +32,18 @@ void readLine(ByteReader& r, TyLine& l, int li, bool fixedSlots) {
         r.fail("SpanCount " + std::to_string(l.SpanCount) + " needs " + std::to_string(spanBytes + kLineTailSize) +
                    " bytes, the file has " + std::to_string(r.remaining()) + " left",
                lineStart + kSpanCountAt);
+}
+
+// What follows a line's spans, r behind the last one.
+void readLineEnd(ByteReader& r, TyLine& l, int li, bool fixedSlots) {
+    r.setContext(li, 0);
+    if (fixedSlots) r.skip(std::size_t(kMaxSpans - l.SpanCount) * kSpanSize, "unused span slots");
+    readLineTail(r, l);
+}
+
+// One line block, r at its start: the header, the spans, the tail.
+void readLine(ByteReader& r, TyLine& l, int li, bool fixedSlots) {
+    readLineStart(r, l, li);
     // Each span is made where it stays and read while it is at hand, so the memory of
     // a large file is written once.
     l.Spans.reserve(std::size_t(l.SpanCount) + 1);
@@ -39,9 +52,7 @@ void readLine(ByteReader& r, TyLine& l, int li, bool fixedSlots) {
         r.setContext(li, si);
         readSpan(r, l.Spans.emplace_back());
     }
-    r.setContext(li, 0);
-    if (fixedSlots) r.skip(std::size_t(kMaxSpans - l.SpanCount) * kSpanSize, "unused span slots");
-    readLineTail(r, l);
+    readLineEnd(r, l, li, fixedSlots);
 }
 
 std::int32_t lineCount(ByteReader& r) {
@@ -113,6 +124,70 @@ struct FileReader {
     std::unique_ptr<ByteReader> reader;
 };
 
+// A reader of the file that starts at offset at and need not read past end.
+template <class MakeReader>
+FileReader readerAt(MakeReader& reader, std::uint64_t at, std::uint64_t end) {
+    FileReader r = reader(end);
+    r.reader->skip(std::size_t(at), "line");
+    return r;
+}
+
+// Spans a thread reads at a time when a file has fewer lines than there are cores.
+constexpr int kSpanRange = 128;
+
+// Fewer lines than cores: the headers and tails read in turn, the spans in ranges spread
+// over the cores, each read into its place. False when a block does not read as it should.
+template <class MakeReader>
+bool parseSpanRanges(std::vector<TyLine>& lines, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& blocks,
+                     bool fixedSlots, MakeReader& reader) {
+    struct Range {
+        int line, first, last;
+    };
+    std::vector<Range> ranges;
+    try {
+        for (int li = 1; li < int(lines.size()); ++li) {
+            const auto start = blocks[std::size_t(li - 1)].first;
+            TyLine& l = lines[std::size_t(li)];
+            FileReader r = readerAt(reader, start, start + kLineHeaderSize);
+            readLineStart(*r.reader, l, li);
+            l.Spans.resize(std::size_t(l.SpanCount) + 1);
+            for (int first = 1; first <= l.SpanCount; first += kSpanRange)
+                ranges.push_back({li, first, std::min(first + kSpanRange - 1, l.SpanCount)});
+        }
+    } catch (const FormatError&) {
+        return false;
+    }
+    std::atomic<bool> faulty{false};
+    parallelFor(int(ranges.size()), 0, [&](int k) {
+        if (faulty) return;
+        const Range g = ranges[std::size_t(k)];
+        const std::uint64_t spans = blocks[std::size_t(g.line - 1)].first + kLineHeaderSize;
+        try {
+            FileReader r = readerAt(reader, spans + std::uint64_t(g.first - 1) * kSpanSize,
+                                    spans + std::uint64_t(g.last) * kSpanSize);
+            for (int si = g.first; si <= g.last; ++si) {
+                r.reader->setContext(g.line, si);
+                readSpan(*r.reader, lines[std::size_t(g.line)].Spans[std::size_t(si)]);
+            }
+        } catch (const FormatError&) {
+            faulty = true;
+        }
+    });
+    if (faulty) return false;
+    try {
+        for (int li = 1; li < int(lines.size()); ++li) {
+            TyLine& l = lines[std::size_t(li)];
+            const auto [start, end] = blocks[std::size_t(li - 1)];
+            FileReader r = readerAt(reader, start + kLineHeaderSize + std::uint64_t(l.SpanCount) * kSpanSize, end);
+            readLineEnd(*r.reader, l, li, fixedSlots);
+            if (r.reader->offset() != end) return false;
+        }
+    } catch (const FormatError&) {
+        return false;
+    }
+    return true;
+}
+
 // The lines spread over the cores, each thread reading its blocks with its own reader
 // (reader(end): one from the start of the file that need not read past end), so the
 // records' memory is made and filled by all of them. A file with a fault is read again
@@ -123,15 +198,20 @@ std::vector<TyLine> parseLayout(std::uint64_t size, bool fixedSlots, MakeReader 
         FileReader r = reader(size);
         return parseInOrder(*r.reader, fixedSlots);
     };
+    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
     std::int32_t count = 0;
-    if (!peek(0, count) || count < 2 || count > kMaxLines) return inOrder();
+    if (threads < 2 || !peek(0, count) || count < 1 || count > kMaxLines) return inOrder();
     const auto blocks = lineBlocks(count, size, fixedSlots, peek);
     if (blocks.size() != std::size_t(count)) return inOrder();
     std::vector<TyLine> lines(std::size_t(count) + 1);
+    if (count < threads) {
+        if (parseSpanRanges(lines, blocks, fixedSlots, reader)) return lines;
+        lines = {};
+        return inOrder();
+    }
     std::atomic<int> next{1};
     std::atomic<bool> faulty{false};
-    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    parallelFor(std::min(threads, count), 0, [&](int) {
+    parallelFor(threads, 0, [&](int) {
         FileReader r;
         for (int li; !faulty && (li = next++) <= count;) {
             const auto [start, end] = blocks[std::size_t(li - 1)];

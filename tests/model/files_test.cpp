@@ -108,6 +108,49 @@ TEST(Files, StreamedReadingMatchesTheImageAndNamesWhereItEnds) {
     }
 }
 
+// A file of one long line is read in ranges of spans on several threads: the spans land in
+// their places, in both layouts, and a fault anywhere is told as the front-to-back read tells it.
+TEST(Files, OneLongLineReadsWholeAndNamesItsFaults) {
+    TempDir dir;
+    const auto set = network(1, 600);
+    const auto image = serializeLineFile(set);
+    const fs::path p = dir.path / "line.ksr";
+    auto readBack = [&](const std::vector<std::uint8_t>& bytes) {
+        writeBytes(p, bytes);
+        LineSet streamed, whole;
+        ReplaceLines(streamed, ReadLineFile(p));
+        ReplaceLines(whole, parseLineFile(bytes, pathText(p)));
+        EXPECT_EQ(serializeLineFile(whole), image);
+        return serializeLineFile(streamed);
+    };
+    EXPECT_EQ(readBack(image), image);
+    // The same line with room for 2550 spans.
+    const std::size_t spansEnd = 4 + 77 + 600 * std::size_t(kSpanSize);
+    std::vector<std::uint8_t> fixed(image.begin(), image.begin() + std::ptrdiff_t(spansEnd));
+    fixed.insert(fixed.end(), (2550 - 600) * std::size_t(kSpanSize), 0xEE);
+    fixed.insert(fixed.end(), image.begin() + std::ptrdiff_t(spansEnd), image.end());
+    EXPECT_EQ(readBack(fixed), image);
+
+    const std::size_t span1 = 4 + 77;
+    struct Case {
+        std::size_t offset;
+        std::uint8_t value;
+        const char* expect;
+    };
+    for (const Case& c : {
+             Case{span1 + 499 * std::size_t(kSpanSize) + 724, 11, "line 1, span 500: offset 779744: PrepCount 11"},
+             Case{span1 + 299 * std::size_t(kSpanSize) + 12, 101, "line 1, span 300: offset 466832: Comm: text length"},
+             Case{spansEnd, 200, "line 1: offset 936681: "},
+         }) {
+        auto bad = image;
+        bad[c.offset] = c.value;
+        writeBytes(p, bad);
+        const std::string streamed = failureOf([&] { ReadLineFile(p); });
+        EXPECT_NE(streamed.find(c.expect), std::string::npos) << streamed;
+        EXPECT_EQ(streamed, failureOf([&] { parseLineFile(bad, pathText(p)); }));
+    }
+}
+
 TEST(Files, TheImageComesInBoundedPiecesThatMakeTheWholeFile) {
     const auto set = network(2, 300);
     std::vector<std::uint8_t> joined;
