@@ -1,6 +1,7 @@
 // The block storage of a line's spans: blocks on either side of where the heap gives way to
-// mappings of their own keep what is written into them through growth and copies, and a
-// block as large as no machine has is refused as any allocation is.
+// mappings of their own, and mappings rounded up to whole 2 MB pages or not, keep what is
+// written into them through growth and copies, and a block as large as no machine has is
+// refused as any allocation is.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,7 +25,7 @@ void fill(Bytes& b) {
 TEST(BulkMemory, BlocksKeepTheirContentsAcrossSizes) {
     constexpr std::size_t kHuge = std::size_t(2) << 20;
     for (const std::size_t n : {std::size_t(1), model::kBulkBytes - 1, model::kBulkBytes, model::kBulkBytes + 1,
-                                kHuge - 4096, kHuge, kHuge + 1, 3 * kHuge + 12345}) {
+                                kHuge - 4096, kHuge, kHuge + 1, 2 * kHuge - 5000, 3 * kHuge + 12345}) {
         SCOPED_TRACE(n);
         Bytes b(n);
         fill(b);
