@@ -29,7 +29,8 @@ for f in bin/ksrcalc bin/ksr bin/ksrconv lib/ksr/ksr-pdf share/ksr/glld.cat shar
   [ -e "$root/usr/$f" ] || bad "the package lacks /usr/$f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libqt6widgets6 libqt6svg6 libqcustomplot2.1-qt6 libzip4 libxlsxwriter4 libpugixml1v5 libfreexl1; do
+# The workbook readers (pugixml, freexl) are linked in from their archives.
+for lib in libc6 libstdc++6 libqt6widgets6 libqt6svg6 libqcustomplot2.1-qt6 libzip4 libxlsxwriter4; do
   [[ $depends == *"$lib "* || $depends == *"$lib,"* || $depends == *"$lib" ]] || bad "Depends lacks $lib: $depends"
 done
 
