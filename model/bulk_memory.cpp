@@ -1,7 +1,12 @@
 #include "model/bulk_memory.h"
 
 #include <sys/mman.h>
+
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace model {
 
@@ -9,8 +14,17 @@ namespace {
 
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// Blocks are packed one after another into regions of this much address space, each
+// aligned to its size, so that a block's region is found from its address alone.
+constexpr std::size_t kRegion = std::size_t(64) << 20;
+constexpr std::size_t kHugePagesPerRegion = kRegion / kHugePage;
+// A larger block gets a mapping of its own.
+constexpr std::size_t kLargestPacked = kRegion / 4;
+constexpr std::size_t kBlockAlign = 64;
 
 std::size_t pagesOf(std::size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); }
+
+std::uintptr_t addressOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 // A mapped block's length: whole 2 MB pages when that wastes little, since the part of a
 // block past its last whole 2 MB page gets small pages, each costly the first time it is
@@ -26,7 +40,7 @@ std::size_t mappedLength(std::size_t bytes) {
 // faults map them as before.
 void mapNow(void* p, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const auto at = addressOf(p);
     const std::uintptr_t from = (at + kPage - 1) & ~(kPage - 1), to = (at + bytes) & ~(kPage - 1);
     if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
@@ -34,38 +48,130 @@ void mapNow(void* p, std::size_t bytes) {
 #endif
 }
 
-}  // namespace
-
-void* allocateBulk(std::size_t bytes) {
-    if (bytes < kBulkBytes) return ::operator new(bytes);
-    // Below a 2 MB page the heap's blocks are better: it reuses the pages of blocks freed
-    // before, which no fresh mapping can match.
-    if (bytes < kHugePage) {
-        void* p = ::operator new(bytes);
-        mapNow(p, bytes);
-        return p;
-    }
-    // More is mapped than asked for and cut down to an aligned start.
-    const std::size_t length = mappedLength(bytes), slack = kHugePage - kPage;
-    if (length < bytes || length + slack < length) throw std::bad_alloc();
+// length bytes of address space aligned to align (a power of two, at least a page), for
+// 2 MB pages where the kernel has them; nullptr when there is none.
+std::uint8_t* mapAligned(std::size_t length, std::size_t align) {
+    const std::size_t slack = align - kPage;
+    if (length + slack < length) return nullptr;
     void* raw = ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
+    if (raw == MAP_FAILED) return nullptr;
     auto* begin = static_cast<std::uint8_t*>(raw);
-    auto* aligned =
-        reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(raw) + kHugePage - 1) & ~(kHugePage - 1));
+    auto* aligned = reinterpret_cast<std::uint8_t*>((addressOf(raw) + align - 1) & ~(align - 1));
     if (aligned > begin) ::munmap(begin, std::size_t(aligned - begin));
     if (const std::size_t tail = slack - std::size_t(aligned - begin)) ::munmap(aligned + length, tail);
 #ifdef MADV_HUGEPAGE
     (void)::madvise(aligned, length, MADV_HUGEPAGE);
 #endif
-    mapNow(aligned, length);
     return aligned;
+}
+
+// The regions blocks are packed into. A fresh mapping costs a page fault for every page
+// first written, and on these virtual machines a 4 KB fault costs about 11 µs, so a file's
+// lines are best put side by side on 2 MB pages: one fault for each 2 MB however the lines
+// fall. Every 2 MB page counts the live blocks on it and is given back to the system when
+// its last one goes and no block can come on it any more; a region whose blocks are all
+// gone is unmapped. Space freed inside a region is not used again: memory comes back,
+// address space only with the whole region.
+class Regions {
+public:
+    void* allocate(std::size_t bytes) {
+        std::uint8_t* p = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            const std::size_t need = (bytes + kBlockAlign - 1) & ~(kBlockAlign - 1);
+            if (!current_ || kRegion - current_->used < need) {
+                std::uint8_t* base = mapAligned(kRegion, kRegion);
+                if (!base) throw std::bad_alloc();
+                if (current_) retire(*current_);
+                regions_.push_back(std::make_unique<Region>(Region{base, 0, 0, {}, false}));
+                current_ = regions_.back().get();
+            }
+            Region& r = *current_;
+            p = r.base + r.used;
+            r.used += need;
+            ++r.blocks;
+            for (std::size_t k = pageOf(r, p), last = pageOf(r, p + bytes - 1); k <= last; ++k) ++r.onPage[k];
+        }
+        mapNow(p, bytes);
+        return p;
+    }
+
+    void free(void* block, std::size_t bytes) noexcept {
+        auto* p = static_cast<std::uint8_t*>(block);
+        std::lock_guard lock(mutex_);
+        auto* base = reinterpret_cast<std::uint8_t*>(addressOf(p) & ~(kRegion - 1));
+        std::size_t i = 0;
+        while (regions_[i]->base != base) ++i;
+        Region& r = *regions_[i];
+        for (std::size_t k = pageOf(r, p), last = pageOf(r, p + bytes - 1); k <= last; ++k)
+            if (--r.onPage[k] == 0 && (r.retired || (k + 1) * kHugePage <= r.used)) release(r, k);
+        if (--r.blocks == 0 && r.retired) {
+            ::munmap(r.base, kRegion);
+            regions_.erase(regions_.begin() + std::ptrdiff_t(i));
+        }
+    }
+
+private:
+    struct Region {
+        std::uint8_t* base;
+        std::size_t used;    // bytes handed out, from the start
+        std::size_t blocks;  // live blocks
+        std::array<std::uint32_t, kHugePagesPerRegion> onPage;
+        bool retired;  // no block comes into it any more
+    };
+
+    static std::size_t pageOf(const Region& r, const std::uint8_t* p) { return std::size_t(p - r.base) / kHugePage; }
+
+    static void release(Region& r, std::size_t k) { (void)::madvise(r.base + k * kHugePage, kHugePage, MADV_DONTNEED); }
+
+    void retire(Region& r) {
+        r.retired = true;
+        if (r.blocks == 0) {
+            ::munmap(r.base, kRegion);
+            std::erase_if(regions_, [&](const std::unique_ptr<Region>& x) { return x.get() == &r; });
+            return;
+        }
+        // The page the next block would have begun on.
+        const std::size_t k = r.used / kHugePage;
+        if (k < kHugePagesPerRegion && r.onPage[k] == 0) release(r, k);
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Region>> regions_;  // a few for any file
+    Region* current_ = nullptr;
+};
+
+Regions& regions() {
+    // Never destroyed: blocks of objects with static storage may be freed after main.
+    static Regions* r = new Regions;
+    return *r;
+}
+
+}  // namespace
+
+void* allocateBulk(std::size_t bytes) {
+    if (bytes < kBulkBytes) return ::operator new(bytes);
+    if (kBulkOnHeap) {
+        void* p = ::operator new(bytes);
+        mapNow(p, bytes);
+        return p;
+    }
+    if (bytes <= kLargestPacked) return regions().allocate(bytes);
+    // More is mapped than asked for and cut down to an aligned start.
+    const std::size_t length = mappedLength(bytes);
+    if (length < bytes) throw std::bad_alloc();
+    std::uint8_t* p = mapAligned(length, kHugePage);
+    if (!p) throw std::bad_alloc();
+    mapNow(p, length);
+    return p;
 }
 
 void freeBulk(void* p, std::size_t bytes) noexcept {
     if (!p) return;
-    if (bytes < kHugePage)
+    if (bytes < kBulkBytes || kBulkOnHeap)
         ::operator delete(p);
+    else if (bytes <= kLargestPacked)
+        regions().free(p, bytes);
     else
         ::munmap(p, mappedLength(bytes));
 }

@@ -2,8 +2,8 @@
 // Storage for the large arrays of spans. A line of 2550 spans is 4 MB; mapped page by page
 // as it is first written, its memory costs more than reading the file or comparing every
 // span (a page fault each 4 KB). Blocks of kBulkBytes and more have their pages mapped at
-// once when they are made; from 2 MB on they are mapped by themselves, aligned so that the
-// kernel can back them with 2 MB pages. Smaller ones come from the heap as usual.
+// once when they are made, packed side by side on 2 MB pages (the largest mapped by
+// themselves). Smaller ones come from the heap as usual.
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -11,6 +11,19 @@
 namespace model {
 
 inline constexpr std::size_t kBulkBytes = std::size_t(1) << 18;
+
+// Under a sanitizer every block comes from the heap, where overruns are caught.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kBulkOnHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kBulkOnHeap = true;
+#else
+inline constexpr bool kBulkOnHeap = false;
+#endif
+#else
+inline constexpr bool kBulkOnHeap = false;
+#endif
 
 // bytes of memory aligned for any object; std::bad_alloc when there is none. freeBulk
 // takes the same byte count back.

@@ -1,11 +1,16 @@
 // The block storage of a line's spans: blocks on either side of where the heap gives way to
-// mappings of their own, and mappings rounded up to whole 2 MB pages or not, keep what is
-// written into them through growth and copies, and a block as large as no machine has is
-// refused as any allocation is.
+// packed blocks and packed blocks to mappings of their own keep what is written into them
+// through growth and copies, also when several threads make and free them at once; freed
+// blocks give their memory back; and a block as large as no machine has is refused as any
+// allocation is.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <fstream>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "model/bulk_memory.h"
@@ -20,12 +25,21 @@ void fill(Bytes& b) {
     for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::uint8_t(i * 7 + i / 4096);
 }
 
+// The process's resident memory, bytes.
+std::size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
 }  // namespace
 
 TEST(BulkMemory, BlocksKeepTheirContentsAcrossSizes) {
     constexpr std::size_t kHuge = std::size_t(2) << 20;
-    for (const std::size_t n : {std::size_t(1), model::kBulkBytes - 1, model::kBulkBytes, model::kBulkBytes + 1,
-                                kHuge - 4096, kHuge, kHuge + 1, 2 * kHuge - 5000, 3 * kHuge + 12345}) {
+    for (const std::size_t n :
+         {std::size_t(1), model::kBulkBytes - 1, model::kBulkBytes, model::kBulkBytes + 1, kHuge - 4096, kHuge,
+          kHuge + 1, 2 * kHuge - 5000, 3 * kHuge + 12345, 8 * kHuge, 8 * kHuge + 1, 17 * kHuge + 4096}) {
         SCOPED_TRACE(n);
         Bytes b(n);
         fill(b);
@@ -33,9 +47,6 @@ TEST(BulkMemory, BlocksKeepTheirContentsAcrossSizes) {
         b.resize(n + n / 2 + 1);  // moves to a larger block
         b.resize(n);
         EXPECT_EQ(b, copy);
-        if (n >= kHuge) {
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % kHuge, 0u);
-        }
     }
     EXPECT_THROW((void)model::BulkAllocator<model::TySpan>().allocate(std::size_t(-1) / 64), std::bad_alloc);
 }
@@ -59,4 +70,47 @@ TEST(BulkMemory, SpanUpdatesSwapOnlyTheSpansPut) {
     EXPECT_EQ(updates[7].Nop2, "");  // the former span, for an undo
     model::applySpanUpdates(spans, updates);
     EXPECT_EQ(spans[7].Nop2, "");
+}
+
+TEST(BulkMemory, FreedBlocksGiveTheirMemoryBack) {
+    if (model::kBulkOnHeap) GTEST_SKIP() << "the heap of a sanitizer keeps freed blocks";
+    constexpr std::size_t kMB = std::size_t(1) << 20;
+    // Lines of 300 spans and of 2550, more than fill a region of address space.
+    for (const std::size_t n : {std::size_t(492) * 1024, 4 * kMB + 12345}) {
+        SCOPED_TRACE(n);
+        const std::size_t before = residentBytes();
+        std::vector<Bytes> blocks;
+        for (int i = 0; i < 60; ++i) fill(blocks.emplace_back(n));
+        const std::size_t held = residentBytes();
+        EXPECT_GE(held, before + 50 * n);
+        // Every other block first: pages shared by a freed and a live block stay.
+        for (std::size_t i = 0; i < blocks.size(); i += 2) Bytes().swap(blocks[i]);
+        for (std::size_t i = 1; i < blocks.size(); i += 2) {
+            Bytes copy(n);
+            fill(copy);
+            EXPECT_EQ(blocks[i], copy);
+        }
+        blocks.clear();
+        // What stays is the page where the next block would begin.
+        EXPECT_LT(residentBytes(), before + 5 * kMB);
+    }
+}
+
+TEST(BulkMemory, ThreadsMakeAndFreeBlocksAtOnce) {
+    std::vector<std::thread> threads;
+    std::vector<int> faults(4);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&faults, t] {
+            std::vector<Bytes> mine;
+            for (int i = 0; i < 40; ++i) {
+                const std::size_t n = model::kBulkBytes + std::size_t(t * 40 + i) * 20011;
+                auto& b = mine.emplace_back(n);
+                for (std::size_t k = 0; k < n; k += 997) b[k] = std::uint8_t(t + k);
+                if (i % 3 == 2) Bytes().swap(mine[std::size_t(i) - 1]);
+            }
+            for (const Bytes& b : mine)
+                for (std::size_t k = 0; k < b.size(); k += 997) faults[std::size_t(t)] += b[k] != std::uint8_t(t + k);
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(faults, std::vector<int>(4, 0));
 }
