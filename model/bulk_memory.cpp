@@ -82,9 +82,15 @@ public:
             if (!current_ || kRegion - current_->used < need) {
                 std::uint8_t* base = mapAligned(kRegion, kRegion);
                 if (!base) throw std::bad_alloc();
+                try {
+                    regions_.push_back(std::make_unique<Region>(Region{base, 0, 0, {}, false}));
+                } catch (...) {
+                    ::munmap(base, kRegion);
+                    throw;
+                }
+                Region* next = regions_.back().get();
                 if (current_) retire(*current_);
-                regions_.push_back(std::make_unique<Region>(Region{base, 0, 0, {}, false}));
-                current_ = regions_.back().get();
+                current_ = next;
             }
             Region& r = *current_;
             p = r.base + r.used;
