@@ -10,17 +10,8 @@
 #include <csignal>
 #include <string_view>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define KSR_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KSR_SANITIZED 1
-#endif
-#ifndef KSR_SANITIZED
-#define KSR_SANITIZED 0
-#endif
+#include "model/sanitizer.h"
+
 #if KSR_SANITIZED
 #include <sanitizer/common_interface_defs.h>
 #endif

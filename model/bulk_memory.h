@@ -8,22 +8,14 @@
 #include <limits>
 #include <new>
 
+#include "model/sanitizer.h"
+
 namespace model {
 
 inline constexpr std::size_t kBulkBytes = std::size_t(1) << 18;
 
 // Under a sanitizer every block comes from the heap, where overruns are caught.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool kBulkOnHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr bool kBulkOnHeap = true;
-#else
-inline constexpr bool kBulkOnHeap = false;
-#endif
-#else
-inline constexpr bool kBulkOnHeap = false;
-#endif
+inline constexpr bool kBulkOnHeap = KSR_SANITIZED != 0;
 
 // bytes of memory aligned for any object; std::bad_alloc when there is none. freeBulk
 // takes the same byte count back.
