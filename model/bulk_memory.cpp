@@ -21,6 +21,9 @@ constexpr std::size_t kHugePagesPerRegion = kRegion / kHugePage;
 // A larger block gets a mapping of its own.
 constexpr std::size_t kLargestPacked = kRegion / 4;
 constexpr std::size_t kBlockAlign = 64;
+// Where freed space is used again, the 2 MB pages past the one the next block begins on
+// that stay mapped for it.
+constexpr std::size_t kPagesKeptAhead = 1;
 
 std::size_t pagesOf(std::size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); }
 
@@ -70,15 +73,18 @@ std::uint8_t* mapAligned(std::size_t length, std::size_t align) {
 // lines are best put side by side on 2 MB pages: one fault for each 2 MB however the lines
 // fall. Every 2 MB page counts the live blocks on it and is given back to the system when
 // its last one goes and no block can come on it any more; a region whose blocks are all
-// gone is unmapped. Space freed inside a region is not used again: memory comes back,
-// address space only with the whole region.
+// gone is unmapped. Space freed inside a region is used again only where the next block
+// would begin: when the last block handed out goes, or every block of the region, the
+// next begins in its place, on pages already mapped (a file converted or a line copied one
+// at a time stays on the same pages); of the pages freed that way, the one the next block
+// begins on and the one after it stay mapped, the others are given back.
 class Regions {
 public:
     void* allocate(std::size_t bytes) {
         std::uint8_t* p = nullptr;
         {
             std::lock_guard lock(mutex_);
-            const std::size_t need = (bytes + kBlockAlign - 1) & ~(kBlockAlign - 1);
+            const std::size_t need = packedSize(bytes);
             if (!current_ || kRegion - current_->used < need) {
                 std::uint8_t* base = mapAligned(kRegion, kRegion);
                 if (!base) throw std::bad_alloc();
@@ -109,11 +115,31 @@ public:
         std::size_t i = 0;
         while (regions_[i]->base != base) ++i;
         Region& r = *regions_[i];
-        for (std::size_t k = pageOf(r, p), last = pageOf(r, p + bytes - 1); k <= last; ++k)
-            if (--r.onPage[k] == 0 && (r.retired || (k + 1) * kHugePage <= r.used)) release(r, k);
-        if (--r.blocks == 0 && r.retired) {
-            ::munmap(r.base, kRegion);
-            regions_.erase(regions_.begin() + std::ptrdiff_t(i));
+        const std::size_t first = pageOf(r, p), last = pageOf(r, p + bytes - 1);
+        for (std::size_t k = first; k <= last; ++k) --r.onPage[k];
+        --r.blocks;
+        if (r.retired) {
+            if (r.blocks == 0) {
+                ::munmap(r.base, kRegion);
+                regions_.erase(regions_.begin() + std::ptrdiff_t(i));
+                return;
+            }
+            for (std::size_t k = first; k <= last; ++k)
+                if (r.onPage[k] == 0) release(r, k);
+            return;
+        }
+        const std::size_t handedOut = r.used;
+        if (r.blocks == 0)
+            r.used = 0;
+        else if (p + packedSize(bytes) == r.base + r.used)
+            r.used = std::size_t(p - r.base);
+        for (std::size_t k = first; k <= last; ++k)
+            if (r.onPage[k] == 0 && (k + 1) * kHugePage <= r.used) release(r, k);
+        // Stepped back: of the pages freed, all past the one the next block begins on and the
+        // one after it are given back.
+        if (r.used < handedOut) {
+            const std::size_t from = r.used / kHugePage + kPagesKeptAhead + 1, to = (handedOut - 1) / kHugePage;
+            if (from <= to) (void)::madvise(r.base + from * kHugePage, (to - from + 1) * kHugePage, MADV_DONTNEED);
         }
     }
 
@@ -127,6 +153,7 @@ private:
     };
 
     static std::size_t pageOf(const Region& r, const std::uint8_t* p) { return std::size_t(p - r.base) / kHugePage; }
+    static std::size_t packedSize(std::size_t bytes) { return (bytes + kBlockAlign - 1) & ~(kBlockAlign - 1); }
 
     static void release(Region& r, std::size_t k) { (void)::madvise(r.base + k * kHugePage, kHugePage, MADV_DONTNEED); }
 
@@ -137,9 +164,10 @@ private:
             std::erase_if(regions_, [&](const std::unique_ptr<Region>& x) { return x.get() == &r; });
             return;
         }
-        // The page the next block would have begun on.
+        // The page the next block would have begun on, and those kept mapped after it.
         const std::size_t k = r.used / kHugePage;
         if (k < kHugePagesPerRegion && r.onPage[k] == 0) release(r, k);
+        for (std::size_t a = k + 1; a <= k + kPagesKeptAhead && a < kHugePagesPerRegion; ++a) release(r, a);
     }
 
     std::mutex mutex_;

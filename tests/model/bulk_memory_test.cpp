@@ -5,6 +5,7 @@
 // allocation is.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -31,6 +32,13 @@ std::size_t residentBytes() {
     std::size_t pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+// Page faults of this thread so far.
+long pageFaults() {
+    rusage u{};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
 }
 
 }  // namespace
@@ -93,6 +101,38 @@ TEST(BulkMemory, FreedBlocksGiveTheirMemoryBack) {
         blocks.clear();
         // What stays is the page where the next block would begin.
         EXPECT_LT(residentBytes(), before + 5 * kMB);
+    }
+}
+
+// A file converted line by line, or a working copy made again and again, is a block made
+// and freed in turn: after the first, each takes the pages the last one left.
+TEST(BulkMemory, ABlockMadeAgainTakesThePagesOfTheLastOneFreed) {
+    if (model::kBulkOnHeap) GTEST_SKIP() << "the heap of a sanitizer keeps freed blocks";
+    struct Case {
+        const char* what;
+        std::size_t kept;  // a block that stays meanwhile (0: none)
+        std::size_t made;  // the block made and freed in turn
+    };
+    for (const Case c : {Case{"one line of 300 spans at a time", 0, 492 * 1024},
+                         Case{"a copy of a line beside the line", 492 * 1024, 492 * 1024},
+                         Case{"the updates of a line of 300 spans beside one of 2550", 4 << 20, 492 * 1024}}) {
+        SCOPED_TRACE(c.what);
+        Bytes kept(c.kept);
+        fill(kept);
+        {
+            Bytes first(c.made);
+            fill(first);
+        }
+        const long before = pageFaults();
+        for (int i = 0; i < 100; ++i) {
+            Bytes b(c.made);
+            fill(b);
+        }
+        // Without the reuse: a fault for every 4 KB (or every 2 MB) of 100 blocks.
+        EXPECT_LT(pageFaults() - before, 5);
+        Bytes copy(c.kept);
+        fill(copy);
+        EXPECT_EQ(kept, copy);
     }
 }
 
