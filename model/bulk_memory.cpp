@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -139,7 +140,7 @@ public:
         // one after it are given back.
         if (r.used < handedOut) {
             const std::size_t from = r.used / kHugePage + kPagesKeptAhead + 1, to = (handedOut - 1) / kHugePage;
-            if (from <= to) (void)::madvise(r.base + from * kHugePage, (to - from + 1) * kHugePage, MADV_DONTNEED);
+            if (from <= to) release(r, from, to - from + 1);
         }
     }
 
@@ -155,7 +156,10 @@ private:
     static std::size_t pageOf(const Region& r, const std::uint8_t* p) { return std::size_t(p - r.base) / kHugePage; }
     static std::size_t packedSize(std::size_t bytes) { return (bytes + kBlockAlign - 1) & ~(kBlockAlign - 1); }
 
-    static void release(Region& r, std::size_t k) { (void)::madvise(r.base + k * kHugePage, kHugePage, MADV_DONTNEED); }
+    // count 2 MB pages from page k given back to the system.
+    static void release(Region& r, std::size_t k, std::size_t count = 1) {
+        (void)::madvise(r.base + k * kHugePage, count * kHugePage, MADV_DONTNEED);
+    }
 
     void retire(Region& r) {
         r.retired = true;
@@ -167,7 +171,7 @@ private:
         // The page the next block would have begun on, and those kept mapped after it.
         const std::size_t k = r.used / kHugePage;
         if (k < kHugePagesPerRegion && r.onPage[k] == 0) release(r, k);
-        for (std::size_t a = k + 1; a <= k + kPagesKeptAhead && a < kHugePagesPerRegion; ++a) release(r, a);
+        if (k + 1 < kHugePagesPerRegion) release(r, k + 1, std::min(kPagesKeptAhead, kHugePagesPerRegion - k - 1));
     }
 
     std::mutex mutex_;
